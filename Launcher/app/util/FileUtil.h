@@ -1,0 +1,54 @@
+#pragma once
+// File and folder utilities. Failures are reported by the results only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// True when `path` is a regular file (or a link to one) that can be opened for reading.
+bool FileExists(const std::string& path);
+
+// True when `path` (relative paths against the current directory) is a directory.
+bool IsDirectory(const std::string& path);
+
+// Creates `path` and every missing parent; existing folders are no error. True for
+// any non-empty path (creation failures are not reported), false for an empty one.
+bool CreateDirectories(const std::string& path);
+
+// Deletes the folder and everything below it. A symbolic link is removed as an entry
+// and never followed. Entries that cannot be removed stay, and so does their folder.
+// True when the folder itself is gone.
+bool DeleteDirectoryTree(const std::string& path);
+
+// Appends the path of every file below `folder` (folder with trailing '/' + relative
+// names), recursing into sub-folders whose name is not in `excluded` (at every level).
+// Symbolic links to folders are not entered. Returns out->size(), or -1 when `folder`
+// cannot be listed.
+int ListFiles(const std::string& folder, std::vector<std::string>* out,
+              const std::vector<std::string>& excluded = {});
+
+// Empties *out and appends the name of every direct sub-folder. Returns the count, or
+// -1 (with *out empty) when the folder cannot be listed.
+int ListSubFolders(const std::string& folder, std::vector<std::string>* out);
+
+// Byte-exact read of the whole file. False when it cannot be opened or read. Reads at
+// most `maxBytes` (false when the file is larger).
+bool ReadWholeFile(const std::string& path, std::string* out,
+                   uint64_t maxBytes = uint64_t(1) << 31);
+
+// Byte-exact write, truncating. False when the file cannot be created or written.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Reads exactly `count` bytes from the open descriptor into *out and closes it.
+// False when the read comes short.
+bool ReadOpenFile(int fd, uint64_t count, std::string* out);
+
+// Writes the list as a JSON array of strings (tab-indented JSON text).
+bool WriteStringList(const std::string& path, const std::vector<std::string>& list);
+
+// Reads a JSON array and appends every element converted to a string. False when the
+// file cannot be read, does not parse, or its root is not an array.
+bool ReadStringList(const std::string& path, std::vector<std::string>* out);
+
+}  // namespace orv

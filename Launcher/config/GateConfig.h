@@ -1,0 +1,44 @@
+#pragma once
+// Where the launcher finds its servers (setting.json), the package label
+// (extra_config.txt), and the address lists of directory answers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct GateConfig {
+    std::string GateKey;
+    std::vector<std::string> GateURLs;
+    bool QaGate = false;
+    bool DisableAutoEnterGame = false;
+    std::vector<std::string> DlcURLs;
+    std::string ActivityURL;
+    int32_t RefreshInterval = 0;
+    int32_t UpdateInterval = 0;
+    std::string TrackURL;
+};
+
+// Reads setting.json into *config; a missing or damaged file, and every key that is
+// absent, null or of a type that cannot be converted, keep the defaults.
+void ReadGateConfig(const std::string& path, GateConfig* config);
+
+// Reads "install_package_type" from extra_config.txt when it is a string. False when
+// the file cannot be read or parsed.
+bool ReadExtraConfig(const std::string& path, std::string* installPackageType);
+
+// Content-network addresses of a directory answer: "DlcAddr" (array or one value)
+// into *addresses; with `wantPreDownload`, also "PreDlcAddr" of the JSON text held in
+// "Others" into *preDownload (left empty when "Others" is missing or unparsable).
+// False with *error set when the answer does not parse or gives no address
+// ("Get DlcAddr failed").
+bool AnswerAddresses(const std::string& answer, std::vector<std::string>* addresses,
+                     std::vector<std::string>* preDownload, std::string* error,
+                     bool wantPreDownload);
+
+// Channel addresses: the first entry of "info" parsed as JSON, its "TW_pc_addr" list.
+// True when that list is not empty.
+bool ChannelAnswerAddresses(const std::string& answer, std::vector<std::string>* addresses,
+                            std::string* error);
+
+}  // namespace orv

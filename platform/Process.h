@@ -1,0 +1,23 @@
+#pragma once
+// Program start without a shell: the program and its arguments are an argv vector.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// Starts `program` with `args` (argv[0] is `program` itself, then `args`) in `folder`
+// (the current directory when empty). The child inherits no descriptor beyond
+// stdin/stdout/stderr. Returns the child's pid, or -1 on failure (an empty program,
+// a program that cannot be executed). The child is not waited for by this call.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& folder);
+
+// Waits for a child started by StartProgram. Returns its exit status (0..255),
+// 128 + signal number when it was killed, or -1 on failure.
+int WaitProgram(pid_t pid);
+
+// True when a process with this pid exists.
+bool ProcessAlive(pid_t pid);
+
+}  // namespace platform

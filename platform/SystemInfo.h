@@ -1,0 +1,47 @@
+#pragma once
+// Identity and description of this machine.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Kernel release numbers "major.minor.patch" from uname (missing numbers read 0).
+std::string OsVersion();
+
+// PRETTY_NAME of /etc/os-release ("Linux" when absent).
+std::string OsName();
+
+// "model name" of the first processor in /proc/cpuinfo ("" when absent).
+std::string CpuName();
+
+// Contents of /etc/machine-id, else /var/lib/dbus/machine-id, trimmed ("" when absent).
+std::string MachineId();
+
+// gethostname ("" on failure).
+std::string HostName();
+
+// Unsigned 32-bit sum of the eight 16-bit halves of EAX, EBX, ECX, EDX of cpuid
+// leaf 0; 0 on processors without cpuid.
+uint32_t CpuIdentSum();
+
+// Hardware addresses of the network adapters in the order the system lists them,
+// skipping loopback and adapters without a non-zero hardware address. False when the
+// adapters cannot be listed.
+bool HardwareAddresses(std::vector<std::vector<uint8_t>>* out);
+
+// 16-bit wrapping sum of an address taken as little-endian 16-bit words; an odd last
+// byte counts as a low byte.
+uint16_t AddressSum(const std::vector<uint8_t>& address);
+
+// Composes the device identifier: host name, decimal cpu sum, then (when the adapter
+// list is available and not empty) the decimal adapter number: with two or more
+// adapters (smaller sum of the first two * 65536) + larger sum, with one its sum.
+// The result is cut to 259 characters.
+std::string ComposeDeviceId(const std::string& host, uint32_t cpuSum, bool haveAdapters,
+                            const std::vector<std::vector<uint8_t>>& addresses);
+
+// The device identifier of this machine (ComposeDeviceId of the live values).
+std::string DeviceId();
+
+}  // namespace platform
