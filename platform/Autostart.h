@@ -5,14 +5,17 @@
 
 namespace platform {
 
-// Path of the entry file for `name`.
+// Path of the entry file for `name`; "" when no config folder is known or `name` is
+// empty or holds a '/'. XDG_CONFIG_HOME counts only when it is absolute.
 std::string AutostartEntryPath(const std::string& name);
 
-// True when the entry exists and its Exec line starts exactly `executable`.
+// True when the entry exists and its first Exec line is exactly the one
+// WriteAutostartEntry writes for `executable`.
 bool AutostartEntryMatches(const std::string& name, const std::string& executable);
 
-// Writes the entry (creating the autostart folder). The Exec value quotes the path
-// as desktop entries require. False when it cannot be written.
+// Writes the entry atomically (creating the autostart folder). The Exec value quotes
+// the path as desktop entries require. False when it cannot be written, or when the
+// path holds control characters, which an entry cannot represent.
 bool WriteAutostartEntry(const std::string& name, const std::string& executable);
 
 // Removes the entry; a missing entry is no error. False only when an existing entry

@@ -16,4 +16,9 @@ bool DiskSpace(const std::string& path, uint64_t* total, uint64_t* available);
 // shown to the player.
 std::string MountPoint(const std::string& path);
 
+// The longest mount point of a /proc/self/mountinfo text that holds `canonicalPath`
+// (an absolute path without symbolic links), matching whole path components and
+// decoding the \ooo escapes of the table; "" when none matches.
+std::string LongestMountPoint(const std::string& mountInfo, const std::string& canonicalPath);
+
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 class InstanceLock {
-public:
+  public:
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -26,7 +26,7 @@ public:
     // releasing the lock at once; a missing file means nobody holds it.
     static bool IsHeldElsewhere(const std::string& path);
 
-private:
+  private:
     int fd_ = -1;
 };
 

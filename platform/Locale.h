@@ -16,7 +16,8 @@ std::string UserPosixLocale();
 // LocaleIdFromPosix(UserPosixLocale()).
 uint32_t UserLocaleId();
 
-// ISO 3166 territory of the user's locale ("es_ES.UTF-8" -> "ES"); "" when none.
+// ISO 3166 territory of the user's locale ("es_ES.UTF-8" -> "ES"), upper-cased; ""
+// when none or when it is not 1 to 3 letters or digits.
 std::string UserCountry();
 
 }  // namespace platform

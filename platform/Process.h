@@ -1,7 +1,7 @@
 #pragma once
 // Program start without a shell: the program and its arguments are an argv vector.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -9,7 +9,10 @@ namespace platform {
 // Starts `program` with `args` (argv[0] is `program` itself, then `args`) in `folder`
 // (the current directory when empty). The child inherits no descriptor beyond
 // stdin/stdout/stderr. Returns the child's pid, or -1 on failure (an empty program,
-// a program that cannot be executed). The child is not waited for by this call.
+// a program that cannot be executed, a folder that cannot be entered). A program
+// without '/' is looked up in PATH; a relative one with '/' is taken against the
+// current directory of the caller, not `folder`. The child starts with no blocked
+// signals and default signal actions. The child is not waited for by this call.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& folder);
 

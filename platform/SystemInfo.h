@@ -12,6 +12,13 @@ std::string OsVersion();
 // PRETTY_NAME of /etc/os-release ("Linux" when absent).
 std::string OsName();
 
+// "major.minor.patch" from the leading numbers of a kernel release such as
+// "6.1.0-18-amd64"; missing numbers read 0 ("5.15" -> "5.15.0").
+std::string KernelVersionOf(const std::string& release);
+
+// The unquoted PRETTY_NAME of an os-release text ("Linux" when absent or empty).
+std::string PrettyNameOf(const std::string& osRelease);
+
 // "model name" of the first processor in /proc/cpuinfo ("" when absent).
 std::string CpuName();
 

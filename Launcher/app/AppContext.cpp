@@ -1,1 +1,239 @@
-// placeholder
+#include "app/AppContext.h"
+
+#include "app/UiThread.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "app/util/TaskThread.h"
+#include "config/LanguageTable.h"
+
+namespace orv {
+
+const char* const kVersionKeys[12] = {
+    "_launcher_patch_version_",    "_local_launcher_version_",
+    "_remote_launcher_version_",   "_update_launcher_version_",
+    "_game_patch_version_",        "_local_game_version_",
+    "_remote_game_version_",       "_update_game_version_",
+    "_predownload_patch_version_", "_local_predownload_version_",
+    "_remote_predownload_version_", "_update_predownload_version_",
+};
+
+namespace {
+
+std::string SavePath(const char* name) { return JoinPath(kSaveFolder, name); }
+
+}  // namespace
+
+AppContext& AppContext::Instance() {
+    static AppContext context;
+    return context;
+}
+
+AppContext::AppContext() = default;
+AppContext::~AppContext() = default;
+
+void AppContext::Initialize(const InitEnvironment& environment) {
+    launcherFolder_ = NormalizePath(environment.launcherFolder, true);
+    defaultGameFolder_ = launcherFolder_ + kDefaultGameFolderName;
+
+    CreateDirectories(kSaveFolder);
+    settingsCreated = false;
+    askCloseChoice = false;
+
+    if (!ReadExtraConfig(SavePath("extra_config.txt"), &installPackageType)) {
+        installPackageType.clear();
+    }
+
+    if (!ReadSettings(SavePath("EnvConfig.json"), &env)) {
+        settingsCreated = true;
+        askCloseChoice = true;
+        env.languageType = LanguageIndexOfLocale(environment.localeId);
+        env.gamePath = FileExists(launcherFolder_ + kGameClientName)
+                           ? NormalizePath(launcherFolder_, false)
+                           : defaultGameFolder_;
+        WriteSettings(SavePath("EnvConfig.json"), env);
+    }
+    env.languageCode = LanguageCodeOf(env.languageType);
+
+    if (!ReadRecord(SavePath("Log.json"), &log)) {
+        log = LogRecord{};
+        WriteLogRecord();
+    }
+
+    gid = ReadGid(kSaveFolder, env.gamePath);
+
+    // An empty saved folder means "not chosen": this run uses the default.
+    if (env.gamePath.empty()) {
+        env.gamePath = defaultGameFolder_;
+    }
+
+    if (!overrides.language.empty()) {
+        int index = LanguageIndexOf(overrides.language);
+        if (index >= 0) {
+            env.languageType = index;
+        }
+    }
+
+    // This build belongs to one channel, and the channel fixes the language.
+    channel = kChannel;
+    env.languageType = kChannelLanguageIndex;
+    env.languageCode = LanguageCodeOf(kChannelLanguageIndex);
+
+    ReadGateConfig(SavePath("setting.json"), &gate);
+
+    if (hooks_.installFonts) {
+        hooks_.installFonts();
+    }
+
+    fileNamePairs = {
+        {"ZEMA_Data/Resources/unity_default_resources",
+         "ZEMA_Data/Resources/unity default resources"},
+        {"ZEMA_Data/Plugins/x86_64/VuplexWebViewChromium/Vuplex_WebView.vuplex",
+         "ZEMA_Data/Plugins/x86_64/VuplexWebViewChromium/Vuplex WebView.vuplex"},
+    };
+}
+
+void AppContext::WorkerStart() {
+    if (hooks_.engineInitialize) {
+        hooks_.engineInitialize();
+    }
+    launcherReplacementPending = false;
+    launcherNoticePending = true;
+    browserRuntimeUpdatePending = false;
+    fontUpdatePending = false;
+    skinReloadMarker = 0;
+    languageChanged = false;
+    enterGameWhenDone = false;
+
+    for (const char* key : kVersionKeys) {
+        ResetVersionKey(key);
+    }
+
+    ListSubFolders(kPreDownloadFolder, &preDownloadFolders);
+
+    if (hooks_.loadVersions) {
+        hooks_.loadVersions();
+    }
+    remoteGameVersion = gameVersion;
+    flowStarted = false;
+}
+
+void AppContext::WorkerStop() {
+    if (hooks_.engineStop) {
+        hooks_.engineStop();
+    }
+    if (currentState) {
+        currentState->Exit(nullptr);
+        currentState.reset();
+    }
+    preDownloadState.reset();
+    publishedStateId = 0;
+    publishedStateKind = 0;
+    publishedPreDownloadPhase = 0;
+    for (const char* key : kVersionKeys) {
+        versionKeys_.erase(key);
+    }
+}
+
+void AppContext::FlowTick() {
+    if (!flowStarted) {
+        flowStarted = true;
+        if (hooks_.startFlow) {
+            hooks_.startFlow(kLauncherFlow);
+        }
+    }
+    if (currentState) {
+        currentState->Tick();
+    }
+    if (preDownloadState) {
+        preDownloadState->Tick();
+    }
+    if (hooks_.enginePump) {
+        hooks_.enginePump();
+    }
+}
+
+VersionMap& AppContext::ResetVersionKey(const std::string& key) {
+    VersionMap& map = versionKeys_[key];
+    map.clear();
+    return map;
+}
+
+void AppContext::AttachThreads(UiThread* ui, TaskThread* worker) {
+    ui_ = ui;
+    worker_ = worker;
+}
+
+bool AppContext::PostToWorker(std::function<void()> task) {
+    TaskThread* worker = worker_;
+    return worker != nullptr && worker->Post(std::move(task));
+}
+
+bool AppContext::PostToUi(std::function<void()> task) {
+    UiThread* ui = ui_;
+    return ui != nullptr && ui->Post(std::move(task));
+}
+
+void AppContext::SendToMainWindow(uint32_t message, WParam wParam, LParam lParam) {
+    PostToUi([this, message, wParam, lParam] {
+        if (mainWindow_ != nullptr) {
+            mainWindow_->HandleMessage(message, wParam, lParam);
+        }
+    });
+}
+
+void AppContext::SendToGame(uint32_t message, WParam wParam, LParam lParam) {
+    PostToWorker([this, message, wParam, lParam] {
+        if (hooks_.sendToGame) {
+            hooks_.sendToGame(message, wParam, lParam);
+        }
+    });
+}
+
+void AppContext::StartLauncherUpdate() {
+    enterGameWhenDone = false;
+    PostToWorker([this] {
+        if (hooks_.startFlow) {
+            hooks_.startFlow(kLauncherFlow);
+        }
+    });
+}
+
+void AppContext::StartGameUpdate(bool enterGame, bool honourSetting) {
+    enterGameWhenDone = (honourSetting && gate.DisableAutoEnterGame) ? false : enterGame;
+    PostToWorker([this] {
+        if (hooks_.startFlow) {
+            hooks_.startFlow(kGameFlow);
+        }
+    });
+}
+
+void AppContext::PostReport(const std::string& event, const std::string& value) {
+    PostToWorker([this, event, value] {
+        if (hooks_.report) {
+            hooks_.report(event, value);
+        }
+    });
+}
+
+void AppContext::PauseTransfers() {
+    PostToWorker([this] {
+        if (hooks_.enginePause) {
+            hooks_.enginePause();
+        }
+    });
+}
+
+void AppContext::ReloadSkin(std::function<void()> done) {
+    PostToUi([this, done = std::move(done)]() mutable {
+        if (hooks_.reloadSkin) {
+            hooks_.reloadSkin();
+        }
+        skinReloadMarker = 0;
+        PostToWorker(std::move(done));
+    });
+}
+
+void AppContext::WriteLogRecord() { WriteRecord(SavePath("Log.json"), log); }
+
+}  // namespace orv

@@ -19,8 +19,8 @@ struct EnvSettings {
 };
 
 // Reads `path` into *settings: each present key of the right type overwrites its
-// field; other keys keep their value. False (nothing changed) when the file cannot
-// be read or parsed.
+// field (a taken "languageType" also sets languageCode); other keys keep their value.
+// False (nothing changed) when the file cannot be read or parsed.
 bool ReadSettings(const std::string& path, EnvSettings* settings);
 
 // Writes all nine stored keys. False when the file cannot be written.
@@ -32,8 +32,8 @@ struct SettingsChange {
     bool language = false;
     bool downloadLimit = false;
     bool predlcLimit = false;
-    std::string autoStartValue;  // "1" on, "0" off, "" unchanged
-    std::string closeValue;      // "1" hide, "2" exit, "" unchanged
+    std::string autoStartValue;      // "1" on, "0" off, "" unchanged
+    std::string closeValue;          // "1" hide, "2" exit, "" unchanged
     int32_t downloadLimitValue = 0;  // downloadSpeed when downloadLimit is on, else 0
     int32_t predlcLimitValue = 0;    // predlcSpeed when predlcLimit is on, else 0
 };

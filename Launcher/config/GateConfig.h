@@ -20,7 +20,10 @@ struct GateConfig {
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is
-// absent, null or of a type that cannot be converted, keep the defaults.
+// absent, null or of a type that cannot be converted, keep the defaults. Strings take
+// a string, number or boolean (as text); lists take an array or one such value (see
+// StringList); booleans take only a JSON boolean; intervals only an integer that fits
+// in 32 bits. Objects and arrays where a single value is expected are ignored.
 void ReadGateConfig(const std::string& path, GateConfig* config);
 
 // Reads "install_package_type" from extra_config.txt when it is a string. False when
@@ -37,7 +40,8 @@ bool AnswerAddresses(const std::string& answer, std::vector<std::string>* addres
                      bool wantPreDownload);
 
 // Channel addresses: the first entry of "info" parsed as JSON, its "TW_pc_addr" list.
-// True when that list is not empty.
+// True when that list is not empty; otherwise false with *error set (the parser's
+// messages, "Get info failed" or "Get TW_pc_addr failed").
 bool ChannelAnswerAddresses(const std::string& answer, std::vector<std::string>* addresses,
                             std::string* error);
 

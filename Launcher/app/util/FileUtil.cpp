@@ -1,1 +1,309 @@
-// placeholder
+#include "app/util/FileUtil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <json/json.h>
+#include <unistd.h>
+
+#include "app/util/PathUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace orv {
+
+namespace {
+
+// A string list is a small file of names; anything larger is not one of ours.
+constexpr uint64_t kMaxStringListBytes = uint64_t(64) << 20;
+constexpr size_t kReadChunk = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Names of the entries of `folder`, sorted, with their own type (links are not
+// followed). False when the folder cannot be listed to the end.
+bool ListEntries(const fs::path& folder, std::vector<std::pair<std::string, fs::file_type>>* out) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return false;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        const fs::file_status status = it->symlink_status(typeEc);
+        out->emplace_back(it->path().filename().string(),
+                          typeEc ? fs::file_type::unknown : status.type());
+    }
+    if (ec) {
+        return false;
+    }
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+// Appends the regular files below `folder` (named `prefix` + relative path). False
+// when `folder` itself cannot be listed; sub-folders that cannot be listed are skipped.
+bool ListFilesBelow(const fs::path& folder, const std::string& prefix,
+                    const std::vector<std::string>& excluded, std::vector<std::string>* out) {
+    std::vector<std::pair<std::string, fs::file_type>> entries;
+    if (!ListEntries(folder, &entries)) {
+        return false;
+    }
+    for (const auto& [name, type] : entries) {
+        if (type == fs::file_type::regular) {
+            out->push_back(prefix + name);
+        } else if (type == fs::file_type::directory &&
+                   std::find(excluded.begin(), excluded.end(), name) == excluded.end()) {
+            ListFilesBelow(folder / name, prefix + name + "/", excluded, out);
+        }
+    }
+    return true;
+}
+
+// Removes the contents of a real folder, then the folder. Links are unlinked, never
+// entered. False when something stayed.
+bool DeleteTree(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return false;
+    }
+    std::vector<std::pair<fs::path, bool>> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        const bool isFolder = it->symlink_status(typeEc).type() == fs::file_type::directory;
+        entries.emplace_back(it->path(), isFolder && !typeEc);
+    }
+    if (ec) {
+        return false;
+    }
+    for (const auto& [path, isFolder] : entries) {
+        if (isFolder) {
+            DeleteTree(path);
+        } else {
+            std::error_code removeEc;
+            fs::remove(path, removeEc);
+        }
+    }
+    // Fails, and leaves the folder, when an entry above could not be removed.
+    fs::remove(folder, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    return file != nullptr;
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool CreateDirectories(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::string normal = NormalizePath(path, true);
+    std::error_code ec;
+    for (size_t pos = normal.find('/'); pos != std::string::npos; pos = normal.find('/', pos + 1)) {
+        const std::string prefix = normal.substr(0, pos + 1);
+        if (prefix == "./" || prefix == "/") {
+            continue;
+        }
+        fs::create_directory(prefix, ec);
+    }
+    // The last prefix was the whole path; creation failures are not reported.
+    return true;
+}
+
+bool DeleteDirectoryTree(const std::string& path) {
+    // Without trailing separators, so that a link named "link/" is not resolved.
+    const std::string normal = NormalizePath(path, false);
+    if (normal.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(normal, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return true;
+    }
+    if (ec) {
+        return false;
+    }
+    if (status.type() == fs::file_type::symlink) {
+        // The link itself is the entry to delete; its target is not ours.
+        return fs::remove(normal, ec) && !ec;
+    }
+    if (status.type() != fs::file_type::directory) {
+        return false;
+    }
+    return DeleteTree(normal);
+}
+
+int ListFiles(const std::string& folder, std::vector<std::string>* out,
+              const std::vector<std::string>& excluded) {
+    if (out == nullptr || folder.empty()) {
+        return -1;
+    }
+    const std::string prefix = NormalizePath(folder, true);
+    if (!ListFilesBelow(prefix, prefix, excluded, out)) {
+        return -1;
+    }
+    return static_cast<int>(out->size());
+}
+
+int ListSubFolders(const std::string& folder, std::vector<std::string>* out) {
+    if (out == nullptr) {
+        return -1;
+    }
+    out->clear();
+    std::vector<std::pair<std::string, fs::file_type>> entries;
+    if (folder.empty() || !ListEntries(folder, &entries)) {
+        return -1;
+    }
+    for (const auto& [name, type] : entries) {
+        if (type == fs::file_type::directory) {
+            out->push_back(name);
+        }
+    }
+    return static_cast<int>(out->size());
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes) {
+    std::error_code ec;
+    // Only regular files: a FIFO or device named here would block or never end.
+    if (out == nullptr || path.empty() || !fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return false;
+    }
+    try {
+        std::string bytes;
+        // The size is a hint only: the file may grow or shrink while it is read.
+        const uint64_t hint = fs::file_size(path, ec);
+        if (!ec) {
+            bytes.reserve(static_cast<size_t>(std::min(hint, maxBytes)));
+        }
+        char chunk[kReadChunk];
+        while (true) {
+            const size_t got = std::fread(chunk, 1, sizeof(chunk), file.get());
+            if (got > maxBytes - bytes.size()) {
+                return false;
+            }
+            bytes.append(chunk, got);
+            if (got < sizeof(chunk)) {
+                break;
+            }
+        }
+        if (std::ferror(file.get())) {
+            return false;
+        }
+        out->swap(bytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // fclose flushes the buffer, so its result is part of the write's result.
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool ReadOpenFile(int fd, uint64_t count, std::string* out) {
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = out != nullptr;
+    std::string bytes;
+    if (ok) {
+        try {
+            bytes.resize(static_cast<size_t>(count));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok) {
+        out->swap(bytes);
+    }
+    return ok;
+}
+
+bool WriteStringList(const std::string& path, const std::vector<std::string>& list) {
+    Json::Value root(Json::arrayValue);
+    for (const std::string& item : list) {
+        root.append(Json::Value(item));
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "\t";
+    return WriteWholeFile(path, Json::writeString(builder, root));
+}
+
+bool ReadStringList(const std::string& path, std::vector<std::string>* out) {
+    std::string text;
+    if (out == nullptr || !ReadWholeFile(path, &text, kMaxStringListBytes)) {
+        return false;
+    }
+    Json::Value root;
+    std::vector<std::string> items;
+    try {
+        Json::CharReaderBuilder builder;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
+            !root.isArray()) {
+            return false;
+        }
+        for (const Json::Value& item : root) {
+            // asString() throws on arrays and objects: such a list is not one of ours.
+            if (item.isArray() || item.isObject()) {
+                return false;
+            }
+            items.push_back(item.asString());
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    out->insert(out->end(), items.begin(), items.end());
+    return true;
+}
+
+}  // namespace orv

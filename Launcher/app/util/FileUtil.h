@@ -17,38 +17,40 @@ bool IsDirectory(const std::string& path);
 bool CreateDirectories(const std::string& path);
 
 // Deletes the folder and everything below it. A symbolic link is removed as an entry
-// and never followed. Entries that cannot be removed stay, and so does their folder.
-// True when the folder itself is gone.
+// and never followed (when `path` is a link, only the link goes). Entries that cannot
+// be removed stay, and so does their folder. True when the folder itself is gone (also
+// when it did not exist); false for an empty path or one that is not a folder.
 bool DeleteDirectoryTree(const std::string& path);
 
-// Appends the path of every file below `folder` (folder with trailing '/' + relative
-// names), recursing into sub-folders whose name is not in `excluded` (at every level).
-// Symbolic links to folders are not entered. Returns out->size(), or -1 when `folder`
-// cannot be listed.
+// Appends the path of every regular file below `folder` (folder with trailing '/' +
+// relative names), recursing into sub-folders whose name is not in `excluded` (at every
+// level). Symbolic links are neither listed nor entered. Entries come sorted by name
+// within each folder. Returns out->size(), or -1 when `folder` cannot be listed.
 int ListFiles(const std::string& folder, std::vector<std::string>* out,
               const std::vector<std::string>& excluded = {});
 
-// Empties *out and appends the name of every direct sub-folder. Returns the count, or
-// -1 (with *out empty) when the folder cannot be listed.
+// Empties *out and appends the name of every direct sub-folder (not links to folders),
+// sorted. Returns the count, or -1 (with *out empty) when the folder cannot be listed.
 int ListSubFolders(const std::string& folder, std::vector<std::string>* out);
 
-// Byte-exact read of the whole file. False when it cannot be opened or read. Reads at
-// most `maxBytes` (false when the file is larger).
+// Byte-exact read of the whole regular file into *out. False (and *out unchanged) when
+// it cannot be opened or read. Reads at most `maxBytes` (false when the file is larger).
 bool ReadWholeFile(const std::string& path, std::string* out,
                    uint64_t maxBytes = uint64_t(1) << 31);
 
 // Byte-exact write, truncating. False when the file cannot be created or written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// Reads exactly `count` bytes from the open descriptor into *out and closes it.
-// False when the read comes short.
+// Reads exactly `count` bytes from the open descriptor into *out (replacing it) and
+// closes the descriptor in every case. False when the read comes short.
 bool ReadOpenFile(int fd, uint64_t count, std::string* out);
 
 // Writes the list as a JSON array of strings (tab-indented JSON text).
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list);
 
-// Reads a JSON array and appends every element converted to a string. False when the
-// file cannot be read, does not parse, or its root is not an array.
+// Reads a JSON array and appends every element converted to a string (null gives "").
+// False, with nothing appended, when the file cannot be read, does not parse, its root
+// is not an array, or an element is itself an array or object.
 bool ReadStringList(const std::string& path, std::vector<std::string>* out);
 
 }  // namespace orv

@@ -10,8 +10,8 @@ namespace orv {
 // '/', however many.
 std::string NormalizePath(const std::string& path, bool addTrailing);
 
-// Replaces every '\\' by '/' and splits at the last '/': the folder before it and the name after it (the separator
-// belongs to neither). False when there is no '/' or it is the first character.
+// Replaces every '\\' by '/' and splits at the last '/': the folder before it and the name after it
+// (the separator belongs to neither). False when there is no '/' or it is the first character.
 bool SplitPath(const std::string& path, std::string* folder, std::string* name);
 
 // `base` joined with `relative` by exactly one '/'.

@@ -13,7 +13,7 @@
 namespace orv {
 
 class TaskThread {
-public:
+  public:
     using Task = std::function<void()>;
 
     TaskThread(std::string name, int id);
@@ -25,7 +25,8 @@ public:
     // Starts a new thread. On it, `onStart` runs first; then the start event is
     // signalled and the loop runs. Start returns after the event, so every task that
     // `onStart` posted is already queued. `onStop` runs on the thread after the loop
-    // has ended. False when the thread was already started.
+    // has ended. False when the thread was already started (or the loop already ran).
+    // Start, Stop and the destructor are called by the thread that owns this object.
     bool Start(Task onStart = {}, Task onStop = {});
 
     // Runs the same sequence (onStart, loop, onStop) on the calling thread and
@@ -41,14 +42,19 @@ public:
     void Stop();
 
     // Queue a closure; false (and the closure is dropped) once the loop has ended or
-    // is ending. Tasks run in posting order; delayed ones when their time comes.
+    // is ending, or for an empty closure. Posting before the loop starts is fine.
+    // Tasks run in posting order; delayed ones when their time comes. Callable from
+    // any thread; tasks run without any lock held.
     bool Post(Task task);
     bool PostDelayed(Task task, int64_t delayUs);
 
-    // Runs `task` every `periodUs` until the thread stops or the task is cancelled.
-    // Runs never overlap; a run that takes too long delays the next one, and missed
-    // runs are not caught up. Returns an id for CancelRepeated, or 0 when dropped.
+    // Runs `task` every `periodUs` (first run one period from now) until the thread
+    // stops or the task is cancelled. Runs never overlap; a run that takes too long
+    // delays the next one, and missed runs are not caught up. Returns an id for
+    // CancelRepeated, or 0 when dropped (also for a period <= 0).
     uint64_t PostRepeated(Task task, int64_t periodUs);
+    // No further run starts after this returns. Callable from any thread, including
+    // from inside the repeated task itself.
     void CancelRepeated(uint64_t id);
 
     // True on the thread that runs this loop.
@@ -56,7 +62,7 @@ public:
     const std::string& Name() const { return name_; }
     int Id() const { return id_; }
 
-private:
+  private:
     struct Entry {
         Task task;
         int64_t periodUs = 0;  // 0: runs once
@@ -64,6 +70,7 @@ private:
     };
     void Loop(const Task& onStart, const Task& onStop);
     bool Schedule(Task task, int64_t delayUs, int64_t periodUs, uint64_t repeatId);
+    void RunTasks();
 
     const std::string name_;
     const int id_;
@@ -76,6 +83,12 @@ private:
     bool running_ = false;
     bool quitting_ = false;
     bool ended_ = false;
+    bool startSignalled_ = false;
+    std::condition_variable started_;
+    // The repeated task that is running now (0: none) and whether it was cancelled
+    // meanwhile, so that it is not queued again.
+    uint64_t runningRepeatId_ = 0;
+    bool runningCancelled_ = false;
     std::thread::id threadId_;
     std::thread thread_;
 };

@@ -1,0 +1,177 @@
+#pragma once
+// The one process-wide object every part of the launcher reaches: configuration,
+// settings, records, identity, window handles, the update-flow states, the
+// version-key store, version strings and flow flags. It has no lock: the UI thread
+// and the worker each write the fields of the operations they run, and work for the
+// other thread is posted to it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FlowHooks.h"
+#include "app/Messages.h"
+#include "app/StartOverrides.h"
+#include "app/State.h"
+#include "config/EnvSettings.h"
+#include "config/GateConfig.h"
+#include "config/LogRecord.h"
+#include "manifest/VersionMap.h"
+
+namespace orv {
+
+class TaskThread;
+class UiThread;
+
+// A community link button of the presentation configuration.
+struct LinkButton {
+    std::string normalImage;
+    std::string hotImage;
+    std::string tooltip;
+    std::string urlKey;
+};
+
+// What initialisation takes from the machine; tests pass their own values.
+struct InitEnvironment {
+    std::string launcherFolder;  // absolute, with a trailing '/'
+    uint32_t localeId = 0x0409;  // the user's locale id, for the first-start language
+};
+
+// The twelve version keys, in the order they are reset.
+extern const char* const kVersionKeys[12];
+
+class AppContext {
+public:
+    // The one context of the process, created on first use.
+    static AppContext& Instance();
+
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    // UI thread, once, before any window: fills settings, records, identity and
+    // configuration from the save folder (relative to the current directory).
+    void Initialize(const InitEnvironment& environment);
+
+    // Worker thread, first step of its start: engine up, flags, version keys,
+    // pre-download folders, installed versions. Then the flow tick may run.
+    void WorkerStart();
+    // Worker thread, at its end: engine stopped, states ended, version keys erased.
+    void WorkerStop();
+    // Worker thread, every 2 ms: start the first flow, tick the states, pump the engine.
+    void FlowTick();
+
+    // Replaces the store entry of `key` with an empty map and returns it.
+    VersionMap& ResetVersionKey(const std::string& key);
+    // The store entry of `key` (created empty when missing).
+    VersionMap& VersionKey(const std::string& key) { return versionKeys_[key]; }
+    bool HasVersionKey(const std::string& key) const { return versionKeys_.count(key) != 0; }
+
+    // Cross-thread requests. Each returns at once; the work runs later on the target
+    // thread in posting order. Closures posted to a thread that has stopped are dropped.
+    void SendToMainWindow(uint32_t message, WParam wParam, LParam lParam);
+    void SendToGame(uint32_t message, WParam wParam, LParam lParam);
+    void StartLauncherUpdate();
+    void StartGameUpdate(bool enterGameWhenDone, bool honourSetting);
+    void PostReport(const std::string& event, const std::string& value);
+    void PauseTransfers();
+    void ReloadSkin(std::function<void()> done);
+    bool PostToWorker(std::function<void()> task);
+    bool PostToUi(std::function<void()> task);
+
+    // UI thread: the main window (none = nullptr).
+    void SetMainWindow(MessageTarget* window) { mainWindow_ = window; }
+    MessageTarget* MainWindow() const { return mainWindow_; }
+
+    // The threads requests are posted to; set by the main thread while they run.
+    void AttachThreads(UiThread* ui, TaskThread* worker);
+    void SetHooks(FlowHooks hooks) { hooks_ = std::move(hooks); }
+    const FlowHooks& Hooks() const { return hooks_; }
+
+    // The default game folder: launcher folder + "Orvanta Game".
+    const std::string& DefaultGameFolder() const { return defaultGameFolder_; }
+    const std::string& LauncherFolder() const { return launcherFolder_; }
+
+    // Writes Log.json from the record.
+    void WriteLogRecord();
+
+    // Start-up overrides of the command line; written before any thread starts.
+    StartOverrides overrides;
+
+    GateConfig gate;
+    EnvSettings env;
+    LogRecord log;
+
+    // Identity.
+    std::string gid;
+    std::string installPackageType;
+    std::string channel = "AppStore";  // the channel once initialised
+
+    // Windows of running game clients.
+    std::vector<uint64_t> gameWindows;
+
+    // Flow. Owned by the worker; the UI thread reads only the published values.
+    std::unique_ptr<State> currentState;
+    std::unique_ptr<State> preDownloadState;
+    std::atomic<int32_t> publishedStateId{0};
+    std::atomic<int32_t> publishedStateKind{0};
+    std::atomic<int32_t> publishedPreDownloadPhase{0};
+    std::map<std::string, std::string> fileNamePairs;
+
+    // Flags.
+    bool flowStarted = false;
+    bool settingsCreated = false;
+    bool askCloseChoice = false;
+    bool launcherReplacementPending = false;
+    bool launcherNoticePending = true;
+    bool browserRuntimeUpdatePending = false;
+    bool fontUpdatePending = false;
+    bool ForceUpdateLauncher = false;
+    int32_t skinReloadMarker = 0;
+    bool languageChanged = false;
+    std::atomic<bool> enterGameWhenDone{false};
+
+    // Versions.
+    std::string launcherVersion = "1.0.0";
+    std::string gameVersion;
+    std::string remoteVersion;
+    std::string displayVersion;
+    std::string remoteGameVersion;
+    std::vector<std::string> preDownloadFolders;
+    std::string preDownloadVersion;
+    uint64_t preDownloadSize = 0;
+    bool preDownloadWanted = false;
+    bool preDownloadPaused = false;
+    bool PreDlcCheck = false;
+
+    // Presentation.
+    std::map<std::string, std::string> titleTable;
+    std::map<std::string, std::string> urlTable;
+    std::vector<LinkButton> linkButtons;
+
+    // Directory answer.
+    std::string ActivityAddr;
+    int32_t PatchOption = 2;
+    bool UseWebExtraParam = false;
+    std::string publicAddress;
+
+    // Dialog flags.
+    bool errorShown = false;
+    bool messageBoxOpen = false;
+    bool messageBoxShownThisRun = false;
+
+private:
+    std::map<std::string, VersionMap> versionKeys_;
+    MessageTarget* mainWindow_ = nullptr;
+    std::atomic<UiThread*> ui_{nullptr};
+    std::atomic<TaskThread*> worker_{nullptr};
+    FlowHooks hooks_;
+    std::string launcherFolder_;
+    std::string defaultGameFolder_;
+};
+
+}  // namespace orv

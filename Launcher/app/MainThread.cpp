@@ -1,0 +1,69 @@
+#include "app/MainThread.h"
+
+#include "app/AppContext.h"
+#include "platform/Locale.h"
+
+namespace orv {
+
+MainThread::MainThread(UiThread& ui, const LauncherParts& parts, std::string launcherFolder)
+    : ui_(ui), parts_(parts), launcherFolder_(std::move(launcherFolder)) {}
+
+void MainThread::Run() {
+    ui_.Run([this] { Start(); });
+    End();
+}
+
+void MainThread::Start() {
+    started_ = true;
+    AppContext& context = AppContext::Instance();
+    context.SetHooks(parts_.hooks);
+    context.Initialize({launcherFolder_, platform::UserLocaleId()});
+    context.AttachThreads(&ui_, &worker_);
+
+    // The worker's start sequence runs before Start returns, so the flow tick is
+    // already scheduled when the user interface comes up.
+    worker_.Start(
+        [this, &context] {
+            context.WorkerStart();
+            context.flowStarted = false;
+            worker_.PostRepeated([&context] { context.FlowTick(); }, kFlowTickUs);
+        },
+        [&context] { context.WorkerStop(); });
+
+    if (parts_.uiStart) {
+        parts_.uiStart();
+    }
+    ui_.PostRepeated([&context] { context.SendToMainWindow(MSG_UI_TICK, 0, 0); }, kUiTickUs);
+}
+
+void MainThread::End() {
+    // A loop that ended before it started (a signal during start-up) has nothing to
+    // save: the record was never read, and writing it now would lose it.
+    if (!started_) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    if (parts_.uiEnd) {
+        parts_.uiEnd();
+    }
+    context.WriteLogRecord();
+
+    if (context.Hooks().engineClosing) {
+        context.Hooks().engineClosing();
+    }
+    worker_.Stop();
+    context.AttachThreads(nullptr, nullptr);
+
+    if (!context.launcherReplacementPending && !context.browserRuntimeUpdatePending &&
+        !context.fontUpdatePending) {
+        return;
+    }
+    if (context.fontUpdatePending && parts_.removeInstalledFonts) {
+        parts_.removeInstalledFonts();
+    }
+    if (parts_.startSelfReplacement) {
+        parts_.startSelfReplacement(context.launcherReplacementPending);
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,12 @@
+// launcher.exe: the Orvanta launcher.
+#include <string>
+#include <vector>
+
+#include "app/Launcher.h"
+#include "transfer/TraceLog.h"
+
+int main(int argc, char** argv) {
+    orv::LauncherParts parts;
+    parts.hooks.engineInitialize = [] { orv::ResetTraceLog(); };
+    return orv::RunLauncher(std::vector<std::string>(argv, argv + argc), parts);
+}

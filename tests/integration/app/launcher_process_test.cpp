@@ -1,0 +1,96 @@
+// The real launcher.exe in a temporary launcher folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/util/FileUtil.h"
+#include "config/LogRecord.h"
+#include "platform/Process.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using namespace std::chrono_literals;
+using orvtest::TempDir;
+
+// Polls `done` for up to five seconds.
+template <typename Pred>
+bool WaitFor(Pred done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+class LauncherProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        exe_ = folder_ / "launcher.exe";
+        std::filesystem::copy_file(LAUNCHER_EXE, exe_);
+    }
+
+    // Exit status of a child, failing the test if it does not end within five seconds.
+    int WaitExit(pid_t pid) {
+        int status = -1;
+        if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "process did not end";
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    TempDir folder_;
+    TempDir runtime_;
+    std::string exe_;
+};
+
+TEST_F(LauncherProcess, StartsOnceWritesItsFilesAndEndsOnTerm) {
+    pid_t first = platform::StartProgram(exe_, {}, "");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return FileExists(folder_ / "save/EnvConfig.json") &&
+               FileExists(folder_ / "save/Log.json") && FileExists(folder_ / "save/dltrace.log");
+    }));
+
+    // A second launcher of the same user leaves at once; the first stays up.
+    pid_t second = platform::StartProgram(exe_, {}, "");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second), 0);
+    EXPECT_TRUE(platform::ProcessAlive(first));
+
+    // The record is written again at the end: remove it to see that.
+    std::filesystem::remove(folder_ / "save/Log.json");
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(first), 0);
+    LogRecord record;
+    EXPECT_TRUE(ReadRecord(folder_ / "save/Log.json", &record));
+}
+
+TEST_F(LauncherProcess, RefusesARuntimeFolderOthersCanEnter) {
+    ASSERT_EQ(::mkdir((runtime_ / "orvanta").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((runtime_ / "orvanta").c_str(), 0777), 0);
+    pid_t pid = platform::StartProgram(exe_, {}, "");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitExit(pid), 1);
+    EXPECT_FALSE(FileExists(runtime_ / "orvanta/_ORV_LAUNCHER_TW.lock"));
+}
+
+TEST_F(LauncherProcess, ManifestModeReturnsAtOnceWithoutTheLock) {
+    pid_t pid = platform::StartProgram(exe_, {"make_version", "1.0.0"}, "");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitExit(pid), 0);
+    EXPECT_FALSE(FileExists(folder_ / "save/EnvConfig.json"));
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,178 @@
+#include "app/AppContext.h"
+
+#include <gtest/gtest.h>
+
+#include "app/util/FileUtil.h"
+#include "config/EnvSettings.h"
+#include "config/LogRecord.h"
+#include "support/CurrentDir.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using orvtest::CurrentDir;
+using orvtest::TempDir;
+
+// A launcher folder in a temporary directory, made current for the test.
+class AppContextInit : public ::testing::Test {
+protected:
+    std::string Folder() const { return dir_.path() + "/"; }
+    InitEnvironment Env(uint32_t locale = 0x0409) const { return {Folder(), locale}; }
+    EnvSettings SavedSettings() const {
+        EnvSettings saved;
+        saved.languageType = -1;
+        EXPECT_TRUE(ReadSettings(dir_ / "save/EnvConfig.json", &saved));
+        return saved;
+    }
+
+    TempDir dir_;
+    CurrentDir cd_{dir_.path()};
+};
+
+TEST_F(AppContextInit, FirstStartInEmptyFolderWritesDefaults) {
+    AppContext context;
+    context.Initialize(Env());
+
+    EXPECT_TRUE(context.settingsCreated);
+    EXPECT_TRUE(context.askCloseChoice);
+    EXPECT_EQ(context.env.gamePath, Folder() + "Orvanta Game");
+    EXPECT_EQ(SavedSettings().gamePath, Folder() + "Orvanta Game");
+    LogRecord record;
+    record.firstInstall = false;
+    ASSERT_TRUE(ReadRecord(dir_ / "save/Log.json", &record));
+    EXPECT_TRUE(record.firstInstall);
+    EXPECT_EQ(context.channel, "TW");
+    EXPECT_EQ(context.fileNamePairs.size(), 2u);
+}
+
+TEST_F(AppContextInit, FirstStartBesideGameClientUsesLauncherFolder) {
+    ASSERT_TRUE(WriteWholeFile(dir_ / "ZEMA.exe", "client"));
+    AppContext context;
+    context.Initialize(Env());
+    EXPECT_EQ(context.env.gamePath, dir_.path());
+    EXPECT_EQ(SavedSettings().gamePath, dir_.path());
+}
+
+TEST_F(AppContextInit, FirstStartLanguageComesFromLocaleButChannelRules) {
+    const struct {
+        uint32_t locale;
+        int32_t written;
+    } cases[] = {{0x0C0A, 9}, {0x0401, 0}, {0x0411, 2}, {0x0404, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::filesystem::remove_all(dir_ / "save");
+        AppContext context;
+        context.Initialize(Env(c.locale));
+        EXPECT_EQ(SavedSettings().languageType, c.written);
+        EXPECT_EQ(context.env.languageType, 4);
+        EXPECT_EQ(context.env.languageCode, "zh_TW");
+    }
+}
+
+TEST_F(AppContextInit, LanguageOverrideStillEndsInChannelLanguage) {
+    AppContext context;
+    context.overrides.language = "ja";
+    context.Initialize(Env());
+    EXPECT_EQ(context.env.languageType, 4);
+    EXPECT_EQ(context.env.languageCode, "zh_TW");
+}
+
+TEST_F(AppContextInit, EmptyObjectIsNotAFirstStart) {
+    CreateDirectories(dir_ / "save");
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/EnvConfig.json", "{}"));
+    AppContext context;
+    context.Initialize(Env());
+    EXPECT_FALSE(context.settingsCreated);
+    EXPECT_FALSE(context.askCloseChoice);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(dir_ / "save/EnvConfig.json", &text));
+    EXPECT_EQ(text, "{}");
+    // An empty saved game folder falls back to the default for this run only.
+    EXPECT_EQ(context.env.gamePath, Folder() + "Orvanta Game");
+}
+
+TEST_F(AppContextInit, SavedValuesAndIdentityAreRead) {
+    CreateDirectories(dir_ / "save");
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/EnvConfig.json",
+                               R"({"gamePath": "/games/orv", "closeToHide": true})"));
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/Log.json", R"({"firstInstall": false})"));
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/gid.txt", "gid-1\n"));
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/extra_config.txt",
+                               R"({"install_package_type": "full"})"));
+    ASSERT_TRUE(WriteWholeFile(dir_ / "save/setting.json", R"({"GateKey": "k"})"));
+    AppContext context;
+    context.Initialize(Env());
+    EXPECT_EQ(context.env.gamePath, "/games/orv");
+    EXPECT_TRUE(context.env.closeToHide);
+    EXPECT_FALSE(context.log.firstInstall);
+    EXPECT_EQ(context.gid, "gid-1\n");
+    EXPECT_EQ(context.installPackageType, "full");
+    EXPECT_EQ(context.gate.GateKey, "k");
+}
+
+// A state that records what the context does with it.
+class RecordingState : public State {
+public:
+    explicit RecordingState(std::vector<std::string>* log) : State(kLauncherFlow), log_(log) {}
+    void Enter(State*) override {}
+    void Tick() override { log_->push_back("tick"); }
+    void Exit(State* next) override { log_->push_back(next ? "exit-to" : "exit"); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+TEST_F(AppContextInit, WorkerLifecycleStartsFirstFlowOnceAndEndsStates) {
+    CreateDirectories(dir_ / "update/predownload/1.2.0");
+    CreateDirectories(dir_ / "update/predownload/1.3.0");
+    AppContext context;
+    std::vector<std::string> log;
+    FlowHooks hooks;
+    hooks.engineInitialize = [&] { log.push_back("engine-up"); };
+    hooks.engineStop = [&] { log.push_back("engine-down"); };
+    hooks.enginePump = [&] { log.push_back("pump"); };
+    hooks.startFlow = [&](int kind) {
+        log.push_back("flow-" + std::to_string(kind));
+        context.currentState = std::make_unique<RecordingState>(&log);
+    };
+    context.SetHooks(hooks);
+    context.Initialize(Env());
+    context.launcherNoticePending = false;
+    context.VersionKey("stale")["a"] = {"x", 1};
+
+    context.WorkerStart();
+    EXPECT_TRUE(context.launcherNoticePending);
+    for (const char* key : kVersionKeys) {
+        EXPECT_TRUE(context.HasVersionKey(key)) << key;
+    }
+    EXPECT_EQ(context.preDownloadFolders, (std::vector<std::string>{"1.2.0", "1.3.0"}));
+    context.FlowTick();
+    context.FlowTick();
+    context.WorkerStop();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"engine-up", "flow-0", "tick", "pump", "tick",
+                                             "pump", "engine-down", "exit"}));
+    EXPECT_EQ(context.currentState, nullptr);
+    for (const char* key : kVersionKeys) {
+        EXPECT_FALSE(context.HasVersionKey(key)) << key;
+    }
+}
+
+TEST(AppContextRequests, GameUpdateHonoursTheSettingAndDropsWithoutWorker) {
+    AppContext context;
+    context.StartGameUpdate(true, false);
+    EXPECT_TRUE(context.enterGameWhenDone);
+    context.gate.DisableAutoEnterGame = true;
+    context.StartGameUpdate(true, false);
+    EXPECT_TRUE(context.enterGameWhenDone);
+    context.StartGameUpdate(true, true);
+    EXPECT_FALSE(context.enterGameWhenDone);
+    context.StartGameUpdate(true, false);
+    context.StartLauncherUpdate();
+    EXPECT_FALSE(context.enterGameWhenDone);
+    EXPECT_FALSE(context.PostToWorker([] { FAIL() << "no worker: must be dropped"; }));
+}
+
+}  // namespace
+}  // namespace orv

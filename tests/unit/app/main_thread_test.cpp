@@ -1,0 +1,71 @@
+#include "app/MainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/AppContext.h"
+#include "app/PlainUiThread.h"
+#include "app/util/FileUtil.h"
+#include "support/CurrentDir.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using orvtest::CurrentDir;
+using orvtest::TempDir;
+
+// Quits the UI loop when the first UI tick reaches the main window.
+class QuitOnTick : public MessageTarget {
+public:
+    explicit QuitOnTick(UiThread& ui) : ui_(ui) {}
+    void HandleMessage(uint32_t code, WParam, LParam) override {
+        if (code == MSG_UI_TICK) {
+            ui_.Quit();
+        }
+    }
+
+private:
+    UiThread& ui_;
+};
+
+TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
+    TempDir dir;
+    CurrentDir cd(dir.path());
+    PlainUiThread ui;
+    QuitOnTick window(ui);
+    std::atomic<bool> flowOnWorker{false};
+    std::atomic<int> stops{0};
+    std::atomic<bool> quitting{false};
+
+    LauncherParts parts;
+    parts.hooks.startFlow = [&](int kind) {
+        flowOnWorker = kind == kLauncherFlow && !ui.IsCurrent();
+    };
+    parts.hooks.engineStop = [&] { ++stops; };
+    parts.hooks.engineClosing = [&] { quitting = true; };
+    parts.uiStart = [&] { AppContext::Instance().SetMainWindow(&window); };
+    parts.uiEnd = [&] { AppContext::Instance().SetMainWindow(nullptr); };
+
+    // A watchdog ends the loop should the tick never arrive.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !quitting; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ui.Quit();
+    });
+    MainThread(ui, parts, dir.path() + "/").Run();
+    watchdog.join();
+
+    EXPECT_TRUE(flowOnWorker);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(FileExists(dir / "save/Log.json"));
+    EXPECT_TRUE(FileExists(dir / "save/EnvConfig.json"));
+    EXPECT_FALSE(AppContext::Instance().PostToWorker([] {}));
+}
+
+}  // namespace
+}  // namespace orv
