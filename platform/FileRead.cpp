@@ -41,4 +41,35 @@ bool ReadFileBounded(const std::string& path, std::size_t cap, std::string* out)
     return ok;
 }
 
+bool ReadOpenFile(int fd, uint64_t count, std::string* out) {
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = out != nullptr;
+    std::string bytes;
+    if (ok) {
+        try {
+            bytes.resize(static_cast<size_t>(count));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got > 0) {
+            done += static_cast<size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok) {
+        out->swap(bytes);
+    }
+    return ok;
+}
+
 }  // namespace platform

@@ -10,17 +10,17 @@
 namespace orv {
 
 const char* const kVersionKeys[12] = {
-    "_launcher_patch_version_",    "_local_launcher_version_",
-    "_remote_launcher_version_",   "_update_launcher_version_",
-    "_game_patch_version_",        "_local_game_version_",
-    "_remote_game_version_",       "_update_game_version_",
-    "_predownload_patch_version_", "_local_predownload_version_",
-    "_remote_predownload_version_", "_update_predownload_version_",
+    "_launcher_patch_version_",    "_local_launcher_version_",     "_remote_launcher_version_",
+    "_update_launcher_version_",   "_game_patch_version_",         "_local_game_version_",
+    "_remote_game_version_",       "_update_game_version_",        "_predownload_patch_version_",
+    "_local_predownload_version_", "_remote_predownload_version_", "_update_predownload_version_",
 };
 
 namespace {
 
-std::string SavePath(const char* name) { return JoinPath(kSaveFolder, name); }
+std::string SavePath(const char* name) {
+    return JoinPath(kSaveFolder, name);
+}
 
 }  // namespace
 
@@ -234,6 +234,8 @@ void AppContext::ReloadSkin(std::function<void()> done) {
     });
 }
 
-void AppContext::WriteLogRecord() { WriteRecord(SavePath("Log.json"), log); }
+void AppContext::WriteLogRecord() {
+    WriteRecord(SavePath("Log.json"), log);
+}
 
 }  // namespace orv

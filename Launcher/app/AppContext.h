@@ -44,7 +44,7 @@ struct InitEnvironment {
 extern const char* const kVersionKeys[12];
 
 class AppContext {
-public:
+  public:
     // The one context of the process, created on first use.
     static AppContext& Instance();
 
@@ -164,7 +164,7 @@ public:
     bool messageBoxOpen = false;
     bool messageBoxShownThisRun = false;
 
-private:
+  private:
     std::map<std::string, VersionMap> versionKeys_;
     MessageTarget* mainWindow_ = nullptr;
     std::atomic<UiThread*> ui_{nullptr};

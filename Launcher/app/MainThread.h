@@ -8,7 +8,7 @@
 namespace orv {
 
 class MainThread {
-public:
+  public:
     MainThread(UiThread& ui, const LauncherParts& parts, std::string launcherFolder);
 
     // Runs until the UI loop ends (the main window closed, or a termination
@@ -16,7 +16,7 @@ public:
     // self-replacement.
     void Run();
 
-private:
+  private:
     void Start();
     void End();
 

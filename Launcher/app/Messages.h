@@ -22,7 +22,7 @@ inline constexpr uint32_t MSG_UI_TICK = kUserMessage + 1401;
 // Something that receives window messages: the main window, later a game window's
 // endpoint. Called on the thread that owns the receiver.
 class MessageTarget {
-public:
+  public:
     virtual ~MessageTarget() = default;
     virtual void HandleMessage(uint32_t code, WParam wParam, LParam lParam) = 0;
 };

@@ -6,7 +6,7 @@
 namespace orv {
 
 class PlainUiThread : public UiThread {
-public:
+  public:
     PlainUiThread() : loop_("MainThread", 0) {}
     bool Post(Task task) override { return loop_.Post(std::move(task)); }
     void PostRepeated(Task task, int64_t periodUs) override {
@@ -16,7 +16,7 @@ public:
     void Quit() override { loop_.Quit(); }
     bool IsCurrent() const override { return loop_.IsCurrent(); }
 
-private:
+  private:
     TaskThread loop_;
 };
 

@@ -8,7 +8,7 @@
 namespace orv {
 
 class State {
-public:
+  public:
     // Constructing a state clears the context's error-shown flag: a new step means
     // the last error is no longer the flow's outcome.
     explicit State(int32_t kind = 1);

@@ -8,7 +8,7 @@
 namespace orv {
 
 class UiThread {
-public:
+  public:
     using Task = std::function<void()>;
     virtual ~UiThread() = default;
 

@@ -8,9 +8,13 @@
 
 namespace orv {
 
-std::string TraceLogPath() { return JoinPath(kSaveFolder, "dltrace.log"); }
+std::string TraceLogPath() {
+    return JoinPath(kSaveFolder, "dltrace.log");
+}
 
-void ResetTraceLog() { WriteWholeFile(TraceLogPath(), ""); }
+void ResetTraceLog() {
+    WriteWholeFile(TraceLogPath(), "");
+}
 
 void WriteTrace(const std::string& line) {
     std::ofstream out(TraceLogPath(), std::ios::binary | std::ios::app);

@@ -6,7 +6,7 @@
 namespace orvtest {
 
 class CurrentDir {
-public:
+  public:
     explicit CurrentDir(const std::string& path) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(path);
     }
@@ -17,7 +17,7 @@ public:
     CurrentDir(const CurrentDir&) = delete;
     CurrentDir& operator=(const CurrentDir&) = delete;
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 

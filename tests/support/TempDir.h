@@ -7,7 +7,7 @@
 namespace orvtest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvtest-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
@@ -23,7 +23,7 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -9,7 +9,6 @@
 #include <new>
 
 #include <json/json.h>
-#include <unistd.h>
 
 #include "app/util/PathUtil.h"
 
@@ -234,37 +233,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     // fclose flushes the buffer, so its result is part of the write's result.
     const bool closed = std::fclose(file) == 0;
     return written && closed;
-}
-
-bool ReadOpenFile(int fd, uint64_t count, std::string* out) {
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = out != nullptr;
-    std::string bytes;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<size_t>(count));
-        } catch (const std::exception&) {
-            ok = false;
-        }
-    }
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got > 0) {
-            done += static_cast<size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ok = false;
-        }
-    }
-    ::close(fd);
-    if (ok) {
-        out->swap(bytes);
-    }
-    return ok;
 }
 
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list) {

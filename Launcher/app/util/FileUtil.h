@@ -41,9 +41,6 @@ bool ReadWholeFile(const std::string& path, std::string* out,
 // Byte-exact write, truncating. False when the file cannot be created or written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// Reads exactly `count` bytes from the open descriptor into *out (replacing it) and
-// closes the descriptor in every case. False when the read comes short.
-bool ReadOpenFile(int fd, uint64_t count, std::string* out);
 
 // Writes the list as a JSON array of strings (tab-indented JSON text).
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list);

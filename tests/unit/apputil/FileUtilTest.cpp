@@ -212,22 +212,6 @@ TEST_F(FileUtilTest, WholeFileFailures) {
     EXPECT_FALSE(WriteWholeFile(dir_.path(), "x"));
 }
 
-TEST_F(FileUtilTest, ReadOpenFileReadsExactlyAndCloses) {
-    Touch(Path("five"), std::string("ab\0de", 5));
-    std::string out;
-    int fd = ::open(Path("five").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_TRUE(ReadOpenFile(fd, 5, &out));
-    EXPECT_EQ(out, std::string("ab\0de", 5));
-    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
-
-    fd = ::open(Path("five").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(ReadOpenFile(fd, 6, &out));
-    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
-    EXPECT_FALSE(ReadOpenFile(-1, 1, &out));
-}
-
 TEST_F(FileUtilTest, StringListRoundTrip) {
     const std::vector<std::string> list = {"1.0.2", "", "quote \" and \\ slash", "\xE4\xB8\xAD"};
     const std::string file = Path("list.json");

@@ -19,7 +19,8 @@ TEST(CommandLine, ChoosesModesAndOverridesByExactArgumentCount) {
     const std::string long31(31, 'x');
     // 31 characters of two bytes each still fit: the limit counts characters.
     std::string wide31;
-    for (int i = 0; i < 31; ++i) wide31 += "\xC3\xA9";
+    for (int i = 0; i < 31; ++i)
+        wide31 += "\xC3\xA9";
     const Case cases[] = {
         {{"launcher.exe"}, StartMode::Normal, {}, "", "", ""},
         {{"l", "replace", "a", "b", "c"}, StartMode::Replace, {"a", "b", "c"}, "", "", ""},
@@ -30,7 +31,12 @@ TEST(CommandLine, ChoosesModesAndOverridesByExactArgumentCount) {
         {{"l", "make_version", "1.2.3"}, StartMode::MakeVersion, {"1.2.3"}, "", "", ""},
         {{"l", "make_version"}, StartMode::Normal, {}, "", "", ""},
         {{"l", "make_version", "1", "2"}, StartMode::Normal, {}, "", "", ""},
-        {{"l", "make_dependence_version", "7"}, StartMode::MakeDependenceVersion, {"7"}, "", "", ""},
+        {{"l", "make_dependence_version", "7"},
+         StartMode::MakeDependenceVersion,
+         {"7"},
+         "",
+         "",
+         ""},
         {{"l", "set_language", "ja"}, StartMode::Normal, {}, "ja", "", ""},
         {{"l", "set_language", ""}, StartMode::Normal, {}, "", "", ""},
         {{"l", "set_language", "ja", "taa"}, StartMode::Normal, {}, "ja", "", "taa"},

@@ -16,7 +16,7 @@ using orvtest::TempDir;
 
 // A launcher folder in a temporary directory, made current for the test.
 class AppContextInit : public ::testing::Test {
-protected:
+  protected:
     std::string Folder() const { return dir_.path() + "/"; }
     InitEnvironment Env(uint32_t locale = 0x0409) const { return {Folder(), locale}; }
     EnvSettings SavedSettings() const {
@@ -98,8 +98,8 @@ TEST_F(AppContextInit, SavedValuesAndIdentityAreRead) {
                                R"({"gamePath": "/games/orv", "closeToHide": true})"));
     ASSERT_TRUE(WriteWholeFile(dir_ / "save/Log.json", R"({"firstInstall": false})"));
     ASSERT_TRUE(WriteWholeFile(dir_ / "save/gid.txt", "gid-1\n"));
-    ASSERT_TRUE(WriteWholeFile(dir_ / "save/extra_config.txt",
-                               R"({"install_package_type": "full"})"));
+    ASSERT_TRUE(
+        WriteWholeFile(dir_ / "save/extra_config.txt", R"({"install_package_type": "full"})"));
     ASSERT_TRUE(WriteWholeFile(dir_ / "save/setting.json", R"({"GateKey": "k"})"));
     AppContext context;
     context.Initialize(Env());
@@ -113,13 +113,13 @@ TEST_F(AppContextInit, SavedValuesAndIdentityAreRead) {
 
 // A state that records what the context does with it.
 class RecordingState : public State {
-public:
+  public:
     explicit RecordingState(std::vector<std::string>* log) : State(kLauncherFlow), log_(log) {}
     void Enter(State*) override {}
     void Tick() override { log_->push_back("tick"); }
     void Exit(State* next) override { log_->push_back(next ? "exit-to" : "exit"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 
@@ -151,8 +151,8 @@ TEST_F(AppContextInit, WorkerLifecycleStartsFirstFlowOnceAndEndsStates) {
     context.FlowTick();
     context.WorkerStop();
 
-    EXPECT_EQ(log, (std::vector<std::string>{"engine-up", "flow-0", "tick", "pump", "tick",
-                                             "pump", "engine-down", "exit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"engine-up", "flow-0", "tick", "pump", "tick", "pump",
+                                             "engine-down", "exit"}));
     EXPECT_EQ(context.currentState, nullptr);
     for (const char* key : kVersionKeys) {
         EXPECT_FALSE(context.HasVersionKey(key)) << key;

@@ -20,7 +20,7 @@ using orvtest::TempDir;
 
 // Quits the UI loop when the first UI tick reaches the main window.
 class QuitOnTick : public MessageTarget {
-public:
+  public:
     explicit QuitOnTick(UiThread& ui) : ui_(ui) {}
     void HandleMessage(uint32_t code, WParam, LParam) override {
         if (code == MSG_UI_TICK) {
@@ -28,7 +28,7 @@ public:
         }
     }
 
-private:
+  private:
     UiThread& ui_;
 };
 

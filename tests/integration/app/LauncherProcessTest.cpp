@@ -23,14 +23,15 @@ using orvtest::TempDir;
 template <typename Pred>
 bool WaitFor(Pred done) {
     for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         std::this_thread::sleep_for(10ms);
     }
     return done();
 }
 
 class LauncherProcess : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         exe_ = folder_ / "launcher.exe";
