@@ -234,6 +234,32 @@ void AppContext::ReloadSkin(std::function<void()> done) {
     });
 }
 
+SettingsChange AppContext::ApplySettings(const EnvSettings& wanted, const std::string& executable) {
+    const SettingsChange change =
+        orv::ApplySettings(SavePath("EnvConfig.json"), executable, wanted, &env);
+    if (change.downloadLimit || change.predlcLimit) {
+        PostToWorker([this, change] {
+            if (hooks_.applySpeedLimit && change.downloadLimit) {
+                hooks_.applySpeedLimit(0);
+            }
+            if (hooks_.applySpeedLimit && change.predlcLimit) {
+                hooks_.applySpeedLimit(1);
+            }
+        });
+    }
+    if (change.language) {
+        languageChanged = true;
+    }
+    if (change.any) {
+        PostToWorker([this, change] {
+            if (hooks_.settingsReport) {
+                hooks_.settingsReport(change);
+            }
+        });
+    }
+    return change;
+}
+
 void AppContext::WriteLogRecord() {
     WriteRecord(SavePath("Log.json"), log);
 }

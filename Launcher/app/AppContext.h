@@ -96,6 +96,11 @@ class AppContext {
     const std::string& DefaultGameFolder() const { return defaultGameFolder_; }
     const std::string& LauncherFolder() const { return launcherFolder_; }
 
+    // UI thread: applies the settings the player chose (see orv::ApplySettings), then
+    // raises the language-changed flag and posts the new speed limits and the
+    // settings report to the worker. Returns what changed.
+    SettingsChange ApplySettings(const EnvSettings& wanted, const std::string& executable);
+
     // Writes Log.json from the record.
     void WriteLogRecord();
 

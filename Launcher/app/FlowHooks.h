@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "config/EnvSettings.h"
+
 namespace orv {
 
 struct FlowHooks {
@@ -26,6 +28,11 @@ struct FlowHooks {
     std::function<void()> installFonts;
     // Worker thread, at its start: read the launcher and game versions.
     std::function<void()> loadVersions;
+    // Worker thread: apply the speed limit of transfer mode 0 (downloads) or 1
+    // (pre-download) from the current settings.
+    std::function<void(int mode)> applySpeedLimit;
+    // Worker thread: the settings report of a change made by the player.
+    std::function<void(const SettingsChange& change)> settingsReport;
     // Worker thread: deliver a message to the game client's windows.
     std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> sendToGame;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "app/util/TaskThread.h"
+
 #include "app/util/FileUtil.h"
 #include "config/EnvSettings.h"
 #include "config/LogRecord.h"
@@ -172,6 +176,50 @@ TEST(AppContextRequests, GameUpdateHonoursTheSettingAndDropsWithoutWorker) {
     context.StartLauncherUpdate();
     EXPECT_FALSE(context.enterGameWhenDone);
     EXPECT_FALSE(context.PostToWorker([] { FAIL() << "no worker: must be dropped"; }));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(AppContextInit, AppliedSettingsReachWorkerHooksAndFile) {
+    AppContext context;
+    TaskThread worker("MiscThread", 1);
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    FlowHooks hooks;
+    hooks.applySpeedLimit = [&](int mode) {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back("limit-" + std::to_string(mode) + (worker.IsCurrent() ? "" : "-wrong"));
+    };
+    hooks.settingsReport = [&](const SettingsChange& change) {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back("report-" + change.closeValue + "-" +
+                        std::to_string(change.downloadLimitValue));
+    };
+    context.SetHooks(hooks);
+    context.Initialize(Env());
+    ASSERT_TRUE(worker.Start());
+    context.AttachThreads(nullptr, &worker);
+
+    EnvSettings wanted = context.env;
+    wanted.downloadLimit = true;
+    wanted.downloadSpeed = 500;
+    wanted.closeToHide = true;
+    wanted.languageType = 2;
+    const SettingsChange change = context.ApplySettings(wanted, "/opt/launcher.exe");
+    EXPECT_TRUE(change.any);
+    EXPECT_TRUE(context.languageChanged);
+    EXPECT_EQ(context.env.languageCode, "ja");
+    EXPECT_EQ(SavedSettings().downloadSpeed, 500);
+
+    // The same settings again change nothing and post nothing.
+    EXPECT_FALSE(context.ApplySettings(wanted, "/opt/launcher.exe").any);
+    worker.Stop();
+    context.AttachThreads(nullptr, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"limit-0", "report-1-500"}));
 }
 
 }  // namespace
