@@ -111,10 +111,8 @@ void AppContext::WorkerStart() {
 
     ListSubFolders(kPreDownloadFolder, &preDownloadFolders);
 
-    if (hooks_.loadVersions) {
-        hooks_.loadVersions();
-    }
-    remoteGameVersion = gameVersion;
+    LoadLauncherVersion();
+    LoadGameVersion();
     flowStarted = false;
 }
 

@@ -96,6 +96,27 @@ class AppContext {
     const std::string& DefaultGameFolder() const { return defaultGameFolder_; }
     const std::string& LauncherFolder() const { return launcherFolder_; }
 
+    // Versions of the installed launcher and game (worker thread, and the UI thread
+    // after the player picked another game folder).
+    // launcherVersion := the launcher map's version, "1.0.0" when absent.
+    void LoadLauncherVersion();
+    // gameVersion := the game folder map's version ("" when absent); the remote game
+    // version follows it and the display version is derived from it.
+    void LoadGameVersion();
+    // Reads the game folder's map into "_local_game_version_"; true on success.
+    bool LoadLocalGameMap();
+    // True when the remote and installed game versions are both known and differ.
+    bool GameVersionChanged() const;
+    // -1 no pre-download version known; 0 its folder holds a complete map of that
+    // version (read into "_local_predownload_version_"); 1 otherwise.
+    int CheckPreDownload();
+    // Deletes pre-download folders of versions not newer than the installed game.
+    // Returns the number of folders left, 0 with none listed, -1 without a game
+    // version, -2 when the game version does not parse.
+    int CleanPreDownloads();
+    // True when the pre-download of the current pre-download version was cut off.
+    bool PreDownloadInterrupted() const;
+
     // UI thread: applies the settings the player chose (see orv::ApplySettings), then
     // raises the language-changed flag and posts the new speed limits and the
     // settings report to the worker. Returns what changed.

@@ -26,8 +26,6 @@ struct FlowHooks {
     std::function<void()> reloadSkin;
     // UI thread, during initialisation: install the launcher's fonts.
     std::function<void()> installFonts;
-    // Worker thread, at its start: read the launcher and game versions.
-    std::function<void()> loadVersions;
     // Worker thread: apply the speed limit of transfer mode 0 (downloads) or 1
     // (pre-download) from the current settings.
     std::function<void(int mode)> applySpeedLimit;

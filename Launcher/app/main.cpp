@@ -3,10 +3,15 @@
 #include <vector>
 
 #include "app/Launcher.h"
+#include "manifest/ManifestCommands.h"
 #include "transfer/TraceLog.h"
 
 int main(int argc, char** argv) {
     orv::LauncherParts parts;
+    parts.makeVersion = [](const std::string& version) { orv::MakeVersionManifest(version); };
+    parts.makeDependenceVersion = [](const std::string& version) {
+        orv::MakeDependenceManifest(version);
+    };
     parts.hooks.engineInitialize = [] { orv::ResetTraceLog(); };
     return orv::RunLauncher(std::vector<std::string>(argv, argv + argc), parts);
 }

@@ -1,0 +1,92 @@
+// The version queries of the application context: installed launcher and game
+// versions, and the pre-download folders.
+#include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "manifest/VersionMap.h"
+#include "manifest/VersionNumber.h"
+
+namespace orv {
+
+namespace {
+
+std::string GameMapPath(const std::string& gameFolder) {
+    return NormalizePath(gameFolder, true) + kGameMapFile;
+}
+
+std::string PreDownloadSubFolder(const std::string& version) {
+    return JoinPath(kPreDownloadFolder, version);
+}
+
+}  // namespace
+
+void AppContext::LoadLauncherVersion() {
+    ReadMapVersion(NormalizePath(".", true) + kLauncherMapFile, &launcherVersion, "1.0.0");
+}
+
+void AppContext::LoadGameVersion() {
+    ReadMapVersion(GameMapPath(env.gamePath), &gameVersion, "");
+    remoteGameVersion = gameVersion;
+    displayVersion = gameVersion.empty() ? "" : DisplayVersion(gameVersion);
+}
+
+bool AppContext::LoadLocalGameMap() {
+    return ReadMapFile(GameMapPath(env.gamePath), &VersionKey("_local_game_version_"), nullptr);
+}
+
+bool AppContext::GameVersionChanged() const {
+    return !remoteGameVersion.empty() && !gameVersion.empty() && remoteGameVersion != gameVersion;
+}
+
+int AppContext::CheckPreDownload() {
+    if (preDownloadVersion.empty()) {
+        return -1;
+    }
+    for (const std::string& name : preDownloadFolders) {
+        if (name != preDownloadVersion) {
+            continue;
+        }
+        VersionMap& local = VersionKey("_local_predownload_version_");
+        const std::string path = JoinPath(PreDownloadSubFolder(name), kPreDownloadMapFile);
+        if (ReadMapFile(path, &local, nullptr) && MapVersion(local) == preDownloadVersion) {
+            return 0;
+        }
+        return 1;
+    }
+    return 1;
+}
+
+int AppContext::CleanPreDownloads() {
+    if (preDownloadFolders.empty()) {
+        return 0;
+    }
+    if (gameVersion.empty()) {
+        return -1;
+    }
+    VersionNumber installed;
+    if (!ParseVersion(gameVersion, &installed)) {
+        return -2;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& name : preDownloadFolders) {
+        VersionNumber version;
+        // Names that are no version are dropped from the list but left on disk.
+        if (!ParseVersion(name, &version)) {
+            continue;
+        }
+        if (CompareVersionOrder(version, installed) <= 0) {
+            DeleteDirectoryTree(PreDownloadSubFolder(name));
+        } else {
+            kept.push_back(name);
+        }
+    }
+    preDownloadFolders = std::move(kept);
+    return static_cast<int>(preDownloadFolders.size());
+}
+
+bool AppContext::PreDownloadInterrupted() const {
+    return FileExists(JoinPath(PreDownloadSubFolder(preDownloadVersion), kTmpPreDownloadMapFile));
+}
+
+}  // namespace orv

@@ -1,0 +1,110 @@
+#include "patch/PatchContainer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "patch/ByteCursor.h"
+
+namespace orv {
+
+namespace {
+
+// Reads grow the compressed buffer step by step (doubling from 1 MiB up to 64 MiB), so a
+// forged K costs little memory the file does not back.
+constexpr size_t kFirstReadStep = size_t(1) << 20;
+constexpr size_t kMaxReadStep = size_t(64) << 20;
+// Deflate cannot expand data by more than about 1032 to 1; a larger U cannot be
+// reached from K bytes and is refused before anything is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kRatioSlack = 4096;
+constexpr size_t kFirstTrySlack = 1000;
+
+// Reads 4 bytes; 0 on success, 1 on a read error, 2 on a short read.
+int ReadHeaderWord(std::FILE* file, uint32_t* value) {
+    uint8_t bytes[4];
+    const size_t got = std::fread(bytes, 1, sizeof(bytes), file);
+    if (got != sizeof(bytes)) {
+        return std::ferror(file) ? 1 : 2;
+    }
+    ByteCursor cursor(bytes, sizeof(bytes));
+    cursor.ReadU32Le(value);
+    return 0;
+}
+
+// 0 when all of `count` bytes were read into *out, else 1 (read error) or 2 (short).
+int ReadPacked(std::FILE* file, uint32_t count, std::vector<uint8_t>* out) {
+    size_t have = 0;
+    while (have < count) {
+        const size_t step =
+            std::min<size_t>(count - have, std::clamp<size_t>(have, kFirstReadStep, kMaxReadStep));
+        out->resize(have + step);
+        const size_t got = std::fread(out->data() + have, 1, step, file);
+        have += got;
+        if (got < step) {
+            return std::ferror(file) ? 1 : 2;
+        }
+    }
+    return 0;
+}
+
+// One-shot inflate into a buffer of `capacity` bytes. Z_OK with *produced set, or the
+// library's error (Z_BUF_ERROR when the buffer was too small).
+int InflateInto(const uint8_t* packed, size_t packedSize, size_t capacity, PatchImage* image,
+                size_t* produced) {
+    image->bytes.reset(new (std::nothrow) uint8_t[capacity]);
+    if (!image->bytes) {
+        return Z_MEM_ERROR;
+    }
+    uLongf length = capacity;
+    const int result = uncompress(image->bytes.get(), &length, packed, packedSize);
+    *produced = length;
+    return result;
+}
+
+}  // namespace
+
+int InflatePatchImage(const uint8_t* packed, size_t packedSize, uint32_t imageSize,
+                      PatchImage* image) {
+    image->bytes.reset();
+    image->size = 0;
+    const uint64_t reachable = uint64_t(packedSize) * kMaxInflateRatio + kRatioSlack;
+    if (imageSize > uint32_t(std::numeric_limits<int32_t>::max()) || imageSize > reachable) {
+        return kContainerInflateError;
+    }
+    size_t produced = 0;
+    int result =
+        InflateInto(packed, packedSize, size_t(imageSize) + kFirstTrySlack, image, &produced);
+    if (result == Z_BUF_ERROR) {
+        result = InflateInto(packed, packedSize, size_t(imageSize) * 2, image, &produced);
+    }
+    // A stream shorter than U would leave bytes of the image undefined.
+    if (result != Z_OK || produced < imageSize) {
+        image->bytes.reset();
+        return kContainerInflateError;
+    }
+    image->size = imageSize;
+    return kContainerOk;
+}
+
+int ReadPatchContainer(std::FILE* file, PatchImage* image) {
+    uint32_t imageSize = 0;
+    uint32_t packedSize = 0;
+    if (int failed = ReadHeaderWord(file, &imageSize); failed != 0) {
+        return failed == 1 ? kContainerSizeReadError : kContainerSizeShort;
+    }
+    if (int failed = ReadHeaderWord(file, &packedSize); failed != 0) {
+        return failed == 1 ? kContainerPackedReadError : kContainerPackedShort;
+    }
+    std::vector<uint8_t> packed;
+    if (int failed = ReadPacked(file, packedSize, &packed); failed != 0) {
+        return failed == 1 ? kContainerDataReadError : kContainerDataShort;
+    }
+    return InflatePatchImage(packed.data(), packed.size(), imageSize, image);
+}
+
+}  // namespace orv

@@ -1,0 +1,37 @@
+#pragma once
+// The patch image inside the container: magic "BSDIFN40", the lengths X (control
+// block), Y (diff block) and N (new file) as 8-byte numbers, then the control, diff and
+// extra blocks. A number is a little-endian 32-bit two's-complement value from bytes
+// 0-3, negated when bit 7 of byte 7 is set; bytes 4-6 are ignored.
+#include <cstddef>
+#include <cstdint>
+
+#include "patch/ByteCursor.h"
+#include "patch/PatchContainer.h"
+
+namespace orv {
+
+inline constexpr size_t kPatchHeaderBytes = 32;
+inline constexpr size_t kPatchNumberBytes = 8;
+
+struct PatchHeader {
+    int64_t controlLength = 0;  // X
+    int64_t diffLength = 0;     // Y
+    int64_t newSize = 0;        // N
+};
+
+// Reads one 8-byte number at the cursor; false when fewer than 8 bytes are left.
+bool ReadPatchNumber(ByteCursor* cursor, int64_t* value);
+
+// Reads the header of an image of at least kPatchHeaderBytes bytes. False when the image
+// is shorter, the magic is not "BSDIFN40", or X, Y or N is negative.
+bool ReadPatchHeader(const PatchImage& image, PatchHeader* header);
+
+// The overlap of the old-file range [start, start + length) with [0, oldSize), as
+// [*from, *to); false when they do not overlap. Old bytes are added only there.
+bool OldOverlap(int64_t start, int64_t length, int64_t oldSize, int64_t* from, int64_t* to);
+
+// target[i] += source[i] (modulo 256) for i < count.
+void AddBytes(uint8_t* target, const uint8_t* source, size_t count);
+
+}  // namespace orv

@@ -1,0 +1,76 @@
+#include "manifest/MapPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+TEST(ResolveMapPathTest, RejectsHostileNames) {
+    orvtest::TempDir dir;
+    const std::string base = dir / "game";
+    std::filesystem::create_directories(base + "/sub");
+    const char* hostile[] = {
+        "",      "/etc/passwd", "../x", "a/../../x", "a/..",  "..",    "./a",
+        "a/./b", "a//b",        "a/",   "a\\b",      "..\\x", "C:\\x", "\\\\host\\x",
+    };
+    for (const char* name : hostile) {
+        std::string joined = "untouched";
+        std::string error;
+        EXPECT_FALSE(ResolveMapPath(base, name, &joined, &error)) << name;
+        EXPECT_EQ(joined, "untouched") << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    std::string error;
+    EXPECT_FALSE(ResolveMapPath(base, std::string("a\0b", 3), nullptr, &error));
+}
+
+TEST(ResolveMapPathTest, AcceptsNamesBelowBase) {
+    orvtest::TempDir dir;
+    const std::string base = dir / "game";
+    std::filesystem::create_directories(base + "/sub");
+    const char* good[] = {"ZEMA.exe", "sub/file.dat", "new/deeper/file", "..hidden", "a..b"};
+    for (const char* name : good) {
+        std::string joined;
+        std::string error;
+        EXPECT_TRUE(ResolveMapPath(base, name, &joined, &error)) << name << ": " << error;
+        EXPECT_EQ(joined, base + "/" + name);
+    }
+    // The base itself may not exist yet (a folder about to be created).
+    EXPECT_TRUE(ResolveMapPath(dir / "later", "x/y", nullptr, nullptr));
+}
+
+TEST(ResolveMapPathTest, RejectsLinksLeadingOutside) {
+    orvtest::TempDir dir;
+    const std::string base = dir / "game";
+    std::filesystem::create_directories(base + "/inner");
+    std::filesystem::create_directories(dir / "outside");
+    std::filesystem::create_directory_symlink(dir / "outside", base + "/escape");
+    std::filesystem::create_directory_symlink(base + "/inner", base + "/alias");
+    std::filesystem::create_symlink(dir / "outside/target", base + "/file.lnk");
+    std::filesystem::create_symlink(dir / "outside/gone", base + "/inner/dir.lnk");
+
+    std::string error;
+    EXPECT_FALSE(ResolveMapPath(base, "escape/file", nullptr, &error));
+    EXPECT_FALSE(ResolveMapPath(base, "file.lnk", nullptr, &error));  // dangling, outside
+    EXPECT_FALSE(ResolveMapPath(base, "inner/dir.lnk/x", nullptr, &error));
+    EXPECT_FALSE(ResolveMapPath(base, "alias/../../x", nullptr, &error));
+    EXPECT_TRUE(ResolveMapPath(base, "alias/file", nullptr, &error)) << error;
+}
+
+TEST(IsMd5TextTest, OnlyLowerCaseHexOf32) {
+    EXPECT_TRUE(IsMd5Text("0123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(IsMd5Text("0123456789ABCDEF0123456789abcdef"));
+    EXPECT_FALSE(IsMd5Text("0123456789abcdef0123456789abcde"));
+    EXPECT_FALSE(IsMd5Text("0123456789abcdef0123456789abcdef0"));
+    EXPECT_FALSE(IsMd5Text("0123456789abcdef0123456789abcdeg"));
+    EXPECT_FALSE(IsMd5Text("../456789abcdef0123456789abcdef01"));
+    EXPECT_FALSE(IsMd5Text(""));
+}
+
+}  // namespace
+}  // namespace orv
