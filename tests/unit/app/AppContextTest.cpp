@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "app/util/TaskThread.h"
@@ -217,6 +219,10 @@ TEST_F(AppContextInit, AppliedSettingsReachWorkerHooksAndFile) {
 
     // The same settings again change nothing and post nothing.
     EXPECT_FALSE(context.ApplySettings(wanted, "/opt/launcher.exe").any);
+    // Tasks run in posting order: once this one ran, the posted hooks have run too.
+    std::promise<void> drained;
+    ASSERT_TRUE(worker.Post([&] { drained.set_value(); }));
+    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     worker.Stop();
     context.AttachThreads(nullptr, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"limit-0", "report-1-500"}));
