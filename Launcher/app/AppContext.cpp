@@ -6,6 +6,7 @@
 #include "app/util/PathUtil.h"
 #include "app/util/TaskThread.h"
 #include "config/LanguageTable.h"
+#include "platform/SystemInfo.h"
 
 namespace orv {
 
@@ -80,6 +81,7 @@ void AppContext::Initialize(const InitEnvironment& environment) {
     env.languageCode = LanguageCodeOf(kChannelLanguageIndex);
 
     ReadGateConfig(SavePath("setting.json"), &gate);
+    udid = platform::DeviceId();
 
     if (hooks_.installFonts) {
         hooks_.installFonts();

@@ -135,6 +135,7 @@ class AppContext {
     // Identity.
     std::string gid;
     std::string installPackageType;
+    std::string udid;  // the device identifier, computed once at initialisation
     std::string channel = "AppStore";  // the channel once initialised
 
     // Windows of running game clients.

@@ -50,6 +50,7 @@ TEST_F(AppContextInit, FirstStartInEmptyFolderWritesDefaults) {
     EXPECT_TRUE(record.firstInstall);
     EXPECT_EQ(context.channel, "TW");
     EXPECT_EQ(context.fileNamePairs.size(), 2u);
+    EXPECT_FALSE(context.udid.empty());
 }
 
 TEST_F(AppContextInit, FirstStartBesideGameClientUsesLauncherFolder) {
