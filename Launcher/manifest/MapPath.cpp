@@ -74,6 +74,7 @@ bool ResolveMapPath(const std::string& base, const std::string& name, std::strin
     const std::string path = JoinPath(base, name);
     if (HasDanglingLink(base, name) || !IsBelow(Resolved(base), Resolved(path))) {
         if (error) {
+            *error = "name \"" + name + "\" leads outside " + base;
         }
         return false;
     }

@@ -56,6 +56,7 @@ TEST(ResolveMapPathTest, RejectsLinksLeadingOutside) {
 
     std::string error;
     EXPECT_FALSE(ResolveMapPath(base, "escape/file", nullptr, &error));
+    EXPECT_NE(error.find("leads outside"), std::string::npos) << error;
     EXPECT_FALSE(ResolveMapPath(base, "file.lnk", nullptr, &error));  // dangling, outside
     EXPECT_FALSE(ResolveMapPath(base, "inner/dir.lnk/x", nullptr, &error));
     EXPECT_FALSE(ResolveMapPath(base, "alias/../../x", nullptr, &error));
