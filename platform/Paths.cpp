@@ -78,4 +78,13 @@ std::string HomeDir() {
     return found->pw_dir;
 }
 
+std::string UserFontFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/fonts";
+    }
+    const std::string home = HomeDir();
+    return home.empty() ? "" : home + "/.local/share/fonts";
+}
+
 }  // namespace platform

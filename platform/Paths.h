@@ -23,4 +23,8 @@ std::string AbsolutePath(const std::string& path);
 // The user's home folder ($HOME, else the password database; "" when unknown).
 std::string HomeDir();
 
+// The user's font folder: $XDG_DATA_HOME/fonts when XDG_DATA_HOME is absolute, else
+// ~/.local/share/fonts ("" when the home folder is unknown). Not created here.
+std::string UserFontFolder();
+
 }  // namespace platform

@@ -235,6 +235,25 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return written && closed;
 }
 
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    const fs::file_status old = fs::status(to, ec);
+    const fs::perms mode =
+        fs::is_regular_file(old) ? old.permissions() : fs::status(from, ec).permissions();
+    const std::string temporary = to + ".part";
+    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    fs::permissions(temporary, mode, ec);
+    fs::rename(temporary, to, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list) {
     Json::Value root(Json::arrayValue);
     for (const std::string& item : list) {

@@ -41,6 +41,11 @@ bool ReadWholeFile(const std::string& path, std::string* out,
 // Byte-exact write, truncating. False when the file cannot be created or written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Copies `from` over `to` through a temporary file beside `to` that is then renamed
+// over it, so `to` is never half-written and may even be a running program. The copy
+// keeps the permission bits of the old `to` when there was one, else those of `from`.
+// False (and `to` unchanged) when anything fails.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 // Writes the list as a JSON array of strings (tab-indented JSON text).
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list);

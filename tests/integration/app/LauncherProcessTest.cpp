@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "app/util/FileUtil.h"
 #include "config/LogRecord.h"
 #include "platform/Process.h"
+#include "selfupdate/SelfReplace.h"
+#include "support/CurrentDir.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -91,6 +94,34 @@ TEST_F(LauncherProcess, ManifestModeReturnsAtOnceWithoutTheLock) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitExit(pid), 0);
     EXPECT_FALSE(FileExists(folder_ / "save/EnvConfig.json"));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The whole replacement: the launcher starts its copy, which waits, installs the staged
+// executable (still executable), and removes itself.
+TEST_F(LauncherProcess, ReplacementRunInstallsTheStagedLauncherAndRemovesItsCopy) {
+    CreateDirectories(folder_ / "update");
+    const std::string staged = "#!/bin/sh\nexit 0\n";
+    ASSERT_TRUE(WriteWholeFile(folder_ / "update/launcher.exe", staged));
+    ::setenv("XDG_DATA_HOME", (runtime_ / "data").c_str(), 1);
+    {
+        orvtest::CurrentDir cd(folder_.path());
+        ASSERT_TRUE(ReplaceLauncher("", true));
+    }
+    ::unsetenv("XDG_DATA_HOME");
+
+    const auto replaced = [&] {
+        std::string bytes;
+        return ReadWholeFile(exe_, &bytes) && bytes == staged &&
+               !FileExists(folder_ / "launcher_temp.exe");
+    };
+    ASSERT_TRUE(WaitFor(replaced, 15s));
+    EXPECT_EQ(::access(exe_.c_str(), X_OK), 0);
 }
 
 }  // namespace

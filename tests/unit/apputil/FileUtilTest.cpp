@@ -252,3 +252,38 @@ TEST_F(FileUtilTest, ReadStringListConvertsScalarsAndRejectsOtherShapes) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(CopyFileReplacing, ReplacesWholeAndKeepsTheOldMode) {
+    orvtest::TempDir dir;
+    const std::string from = dir / "new.bin";
+    const std::string to = dir / "prog";
+    ASSERT_TRUE(WriteWholeFile(from, std::string("new\0bytes", 9)));
+    std::filesystem::permissions(
+        from, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // No old file: the source's mode.
+    ASSERT_TRUE(CopyFileReplacing(from, to));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(to, &bytes));
+    EXPECT_EQ(bytes, std::string("new\0bytes", 9));
+
+    // An executable old file stays executable after the copy.
+    std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(WriteWholeFile(from, "newer"));
+    ASSERT_TRUE(CopyFileReplacing(from, to));
+    ASSERT_TRUE(ReadWholeFile(to, &bytes));
+    EXPECT_EQ(bytes, "newer");
+    EXPECT_EQ(std::filesystem::status(to).permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(FileExists(to + ".part"));
+
+    EXPECT_FALSE(CopyFileReplacing(dir / "missing", to));
+    ASSERT_TRUE(ReadWholeFile(to, &bytes));
+    EXPECT_EQ(bytes, "newer");
+}
+
+}  // namespace
+}  // namespace orv

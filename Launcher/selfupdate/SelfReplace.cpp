@@ -1,0 +1,60 @@
+#include "selfupdate/SelfReplace.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "selfupdate/StagedUpdates.h"
+
+namespace orv {
+
+namespace {
+
+std::string InLauncherFolder(const char* name) {
+    return JoinPath(".", name);
+}
+
+}  // namespace
+
+bool ReplaceLauncher(const std::string& programToStart, bool replaceExecutable) {
+    const std::string copy = InLauncherFolder(kLauncherCopyName);
+    // A copy still running from an earlier replacement keeps its file busy; starting
+    // the file that is there is still right.
+    CopyFileReplacing(InLauncherFolder(kLauncherName), copy);
+    const std::string source = replaceExecutable ? JoinPath(kUpdateFolder, kLauncherName) : "";
+    const std::string destination = replaceExecutable ? InLauncherFolder(kLauncherName) : "";
+    return platform::StartProgram(copy, {"replace", source, destination, programToStart}, "") > 0;
+}
+
+void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs) {
+    if (arguments.size() != 3) {
+        return;
+    }
+    const std::string& source = arguments[0];
+    const std::string& destination = arguments[1];
+    const std::string& program = arguments[2];
+
+    // The launcher that started this copy needs a moment to exit.
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    if (!source.empty() && !destination.empty()) {
+        CopyFileReplacing(source, destination);
+    }
+    ApplyBrowserRuntimeUpdate(".", kUpdateFolder);
+    const std::string fonts = platform::UserFontFolder();
+    if (!fonts.empty()) {
+        ApplyFontUpdate(".", kUpdateFolder, fonts);
+    }
+    if (!program.empty()) {
+        platform::StartProgram(program, {}, "");
+    }
+    // The copy removes its own file; the caller then ends the process with code 0.
+    std::error_code ec;
+    std::filesystem::remove(platform::ExecutablePath(), ec);
+}
+
+}  // namespace orv

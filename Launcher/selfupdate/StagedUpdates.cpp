@@ -1,0 +1,98 @@
+#include "selfupdate/StagedUpdates.h"
+
+#include <filesystem>
+
+#include "app/util/FileUtil.h"
+#include "app/util/PathUtil.h"
+#include "manifest/MapPath.h"
+
+namespace orv {
+
+namespace {
+
+// The staged file and its destination for a listed name, when the name is safe below
+// both folders.
+bool StagedPaths(const std::string& name, const std::string& updateFolder,
+                 const std::string& targetFolder, std::string* staged, std::string* target) {
+    return ResolveMapPath(updateFolder, name, staged, nullptr) &&
+           ResolveMapPath(targetFolder, name, target, nullptr);
+}
+
+bool CopyInto(const std::string& from, const std::string& to) {
+    std::string folder;
+    std::string name;
+    if (SplitPath(to, &folder, &name)) {
+        CreateDirectories(folder);
+    }
+    return CopyFileReplacing(from, to);
+}
+
+}  // namespace
+
+std::vector<std::string> ApplyBrowserRuntimeUpdate(const std::string& launcherFolder,
+                                                   const std::string& updateFolder) {
+    std::vector<std::string> failed;
+    const std::string list = JoinPath(updateFolder, kBrowserRuntimeList);
+    std::vector<std::string> names;
+    if (!ReadStringList(list, &names)) {
+        return failed;
+    }
+    for (const std::string& name : names) {
+        std::string staged;
+        std::string target;
+        if (StagedPaths(name, updateFolder, launcherFolder, &staged, &target) &&
+            CopyInto(staged, target)) {
+            std::error_code ec;
+            std::filesystem::remove(staged, ec);
+        } else {
+            failed.push_back(name);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(list, ec);
+    return failed;
+}
+
+std::vector<std::string> ApplyFontUpdate(const std::string& launcherFolder,
+                                         const std::string& updateFolder,
+                                         const std::string& fontFolder) {
+    std::vector<std::string> failed;
+    const std::string list = JoinPath(updateFolder, kFontList);
+    std::vector<std::string> names;
+    if (!ReadStringList(list, &names)) {
+        return failed;
+    }
+    for (const std::string& name : names) {
+        std::string staged;
+        std::string installed;
+        if (!StagedPaths(name, updateFolder, fontFolder, &staged, &installed) ||
+            !CopyInto(staged, installed)) {
+            failed.push_back(name);
+            continue;
+        }
+        std::string beside;
+        if (ResolveMapPath(launcherFolder, name, &beside, nullptr) && CopyInto(staged, beside)) {
+            std::error_code ec;
+            std::filesystem::remove(staged, ec);
+        }
+    }
+    if (failed.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(list, ec);
+    }
+    return failed;
+}
+
+std::vector<std::string> RemoveFontFiles(const std::string& fontFolder) {
+    std::vector<std::string> failed;
+    for (const char* name : kFontFiles) {
+        std::error_code ec;
+        std::filesystem::remove(JoinPath(fontFolder, name), ec);
+        if (ec) {
+            failed.push_back(name);
+        }
+    }
+    return failed;
+}
+
+}  // namespace orv
