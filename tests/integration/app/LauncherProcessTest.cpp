@@ -22,12 +22,14 @@ namespace {
 using namespace std::chrono_literals;
 using orvtest::TempDir;
 
-// Polls `done` for up to five seconds.
+// Polls `done` until it holds or `limit` has passed.
 template <typename Pred>
-bool WaitFor(Pred done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done())
+bool WaitFor(Pred done, std::chrono::milliseconds limit = 5s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) {
             return true;
+        }
         std::this_thread::sleep_for(10ms);
     }
     return done();

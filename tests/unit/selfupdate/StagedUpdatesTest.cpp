@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/util/FileUtil.h"
+#include "app/util/PathUtil.h"
 #include "support/TempDir.h"
 
 namespace orv {
