@@ -19,20 +19,13 @@
 #include "config/EnvSettings.h"
 #include "config/GateConfig.h"
 #include "config/LogRecord.h"
+#include "config/PresentationConfig.h"
 #include "manifest/VersionMap.h"
 
 namespace orv {
 
 class TaskThread;
 class UiThread;
-
-// A community link button of the presentation configuration.
-struct LinkButton {
-    std::string normalImage;
-    std::string hotImage;
-    std::string tooltip;
-    std::string urlKey;
-};
 
 // What initialisation takes from the machine; tests pass their own values.
 struct InitEnvironment {
@@ -175,10 +168,8 @@ class AppContext {
     bool preDownloadPaused = false;
     bool PreDlcCheck = false;
 
-    // Presentation.
-    std::map<std::string, std::string> titleTable;
-    std::map<std::string, std::string> urlTable;
-    std::vector<LinkButton> linkButtons;
+    // Presentation: titles, URL table and link buttons of the current language.
+    PresentationTables presentation;
 
     // Directory answer.
     std::string ActivityAddr;

@@ -57,6 +57,7 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeInt(root, "UpdateInterval", &config->UpdateInterval);
     TakeString(root, "TrackURL", &config->TrackURL);
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
+    TakeString(root, "CaBundle", &config->CaBundle);
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

@@ -17,6 +17,9 @@ struct GateConfig {
     int32_t RefreshInterval = 0;
     int32_t UpdateInterval = 0;
     std::string TrackURL;
+    // A CA bundle file the transfer engine trusts instead of the system's store (for
+    // tests and private content networks). TLS verification stays on either way.
+    std::string CaBundle;
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is
