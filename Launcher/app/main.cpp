@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "selfupdate/SelfReplace.h"
 #include "selfupdate/StagedUpdates.h"
-#include "transfer/TraceLog.h"
+#include "transfer/DownloadEngine.h"
 #include "uikit/BuiltinSkin.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +29,14 @@ int main(int argc, char** argv) {
     parts.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher("", launcherPending);
     };
-    parts.hooks.engineInitialize = [] { orv::ResetTraceLog(); };
+    parts.hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
+    parts.hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
+    parts.hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
+    parts.hooks.engineClosing = [] { orv::DownloadEngine::Instance().StopRunning(); };
+    parts.hooks.enginePause = [] { orv::DownloadEngine::Instance().TogglePause(); };
+    parts.hooks.applySpeedLimit = [](int mode) {
+        orv::DownloadEngine::Instance().ApplySpeedLimit(mode);
+    };
     parts.uiStart = [&skin] {
         orv::AppContext& context = orv::AppContext::Instance();
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);

@@ -1,0 +1,43 @@
+#pragma once
+// One part of a file being downloaded, owned by the engine from its creation (waiting
+// queue, then running list) until it finishes. Internal to the transfer engine.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "transfer/TransferCallbacks.h"
+
+namespace orv {
+
+class DownloadEngine;
+
+struct DownloadTask {
+    DownloadEngine* engine = nullptr;
+    std::string urlPath;     // path below a base address
+    std::string localPath;   // the local file
+    std::string md5;         // expected MD5 of the whole file; empty: not verified
+    void* handle = nullptr;  // pooled transfer handle while the part runs
+    std::FILE* file = nullptr;
+    int32_t retries = 0;       // failed attempts at the current address
+    int32_t addressIndex = 0;  // index into the current address list
+    int32_t cookie = 0;
+    uint32_t lastFlushTick = 0;
+    int32_t partIndex = 0;
+    int32_t begin = 0;  // next offset to write
+    int32_t end = -1;   // last offset of the part (inclusive)
+    int32_t fileSize = 0;
+    char errorText[256] = {};  // the transfer library's error buffer
+    FileDoneCallback onDone;
+    SpeedCallback onSpeed;
+
+    // Per attempt: the offset the range request started at, the Content-Range header
+    // of the latest answer, whether the answer was checked, and whether it was refused.
+    int32_t requestBegin = 0;
+    std::string contentRange;
+    bool answerChecked = false;
+    bool answerFits = false;
+
+    bool Complete() const { return begin > end; }
+};
+
+}  // namespace orv

@@ -1,0 +1,306 @@
+// The file side of the engine: splitting a file into parts, resume records, the write
+// path, verification and the end of a task.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+#include "app/util/PathUtil.h"
+#include "manifest/FileMd5.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/DownloadTask.h"
+#include "transfer/ResumeRecord.h"
+#include "transfer/TraceLog.h"
+
+namespace orv {
+
+namespace {
+
+void RemoveFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+void CreateFolderOf(const std::string& path) {
+    std::string folder;
+    std::string name;
+    if (SplitPath(path, &folder, &name)) {
+        CreateDirectories(folder);
+    }
+}
+
+std::vector<PartRange> SplitIntoParts(int32_t size) {
+    std::vector<PartRange> parts;
+    for (int64_t begin = 0, index = 0; begin < size; begin += kPartSize, ++index) {
+        const int64_t end = std::min<int64_t>(begin + kPartSize - 1, int64_t(size) - 1);
+        parts.push_back(PartRange{int32_t(index), int32_t(begin), int32_t(end)});
+    }
+    return parts;
+}
+
+}  // namespace
+
+void DownloadEngine::DownloadFile(const std::string& urlPath, const std::string& localPath,
+                                  const std::string& md5, int32_t size, FileDoneCallback onDone,
+                                  SpeedCallback onSpeed, int32_t cookie, int32_t retries,
+                                  int32_t addressIndex) {
+    auto done = [&](int32_t code, const std::string& message) {
+        if (onDone) {
+            onDone(cookie, code, urlPath, message);
+        }
+    };
+    if (current_.empty()) {
+        done(-1, "DownloadFile URL is empty");
+        return;
+    }
+    if (size <= 0) {
+        if (!FileExists(localPath)) {
+            CreateFolderOf(localPath);
+            WriteWholeFile(localPath, "");
+        }
+        done(0, "");
+        return;
+    }
+    registry_.erase(localPath);
+    auto queue = [&](const PartRange& range) {
+        QueueTask(urlPath, localPath, md5, size, onDone, onSpeed, cookie, retries, addressIndex,
+                  range);
+    };
+    if (md5.empty()) {
+        queue(PartRange{0, 0, size - 1});
+        return;
+    }
+    std::vector<PartRange> open;
+    const RecordVerdict verdict = ReadResumeRecord(localPath, md5, size, &open);
+    if (verdict == RecordVerdict::kOpenParts) {
+        int64_t openBytes = 0;
+        for (const PartRange& part : open) {
+            queue(part);
+            openBytes += int64_t(part.end) - part.begin + 1;
+        }
+        AddDownloaded(int64_t(size) - openBytes);
+        return;
+    }
+    if (verdict == RecordVerdict::kStale) {
+        RemoveFile(localPath);
+        RemoveFile(ResumeRecordPath(localPath));
+    }
+    if (FileExists(localPath) && FileHasMd5(localPath, md5)) {
+        AddDownloaded(size);
+        done(0, "");
+        return;
+    }
+    const std::vector<PartRange> parts = SplitIntoParts(size);
+    for (const PartRange& part : parts) {
+        queue(part);
+    }
+    WriteResumeRecord(localPath, parts, md5);
+}
+
+void DownloadEngine::QueueTask(const std::string& urlPath, const std::string& localPath,
+                               const std::string& md5, int32_t size, const FileDoneCallback& onDone,
+                               const SpeedCallback& onSpeed, int32_t cookie, int32_t retries,
+                               int32_t addressIndex, const PartRange& range) {
+    auto task = std::make_unique<DownloadTask>();
+    task->engine = this;
+    task->urlPath = urlPath;
+    task->localPath = localPath;
+    task->md5 = md5;
+    task->retries = retries;
+    task->addressIndex = addressIndex;
+    task->cookie = cookie;
+    task->lastFlushTick = currentTick_;
+    task->partIndex = range.index;
+    task->begin = range.begin;
+    task->end = range.end;
+    task->fileSize = size;
+    task->onDone = onDone;
+    task->onSpeed = onSpeed;
+    waiting_.push_back(std::move(task));
+    registry_[localPath].push_back(range);
+}
+
+void DownloadEngine::AddDownloaded(int64_t bytes) {
+    downloadedBytes_ = std::max<int64_t>(0, downloadedBytes_ + bytes);
+    AppContext::Instance().log.downloadSize = uint64_t(downloadedBytes_);
+    ApplyProgressRule();
+}
+
+int DownloadEngine::VerifyTask(DownloadTask& task) {
+    if (!task.Complete()) {
+        WriteTrace(task.urlPath + ":" + std::to_string(task.begin) +
+                   "<=" + std::to_string(task.end) + "\n");
+        return -1;
+    }
+    auto entry = registry_.find(task.localPath);
+    if (entry != registry_.end()) {
+        std::vector<PartRange>& parts = entry->second;
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const PartRange& p) { return p.index == task.partIndex; }),
+                    parts.end());
+        if (!parts.empty()) {
+            return 0;
+        }
+        registry_.erase(entry);
+    }
+    std::string digest;
+    if (!FileMd5(task.localPath, &digest, nullptr)) {
+        digest.clear();
+    }
+    if (digest != task.md5) {
+        WriteTrace(task.urlPath + ":" + task.md5 + "!=" + digest + "\n");
+        return -2;
+    }
+    return 1;
+}
+
+void DownloadEngine::RetryWholeFile(TaskPtr task) {
+    if (AdvanceAttempt(*task)) {
+        RemoveFile(task->localPath);
+        RemoveFile(ResumeRecordPath(task->localPath));
+        DownloadFile(task->urlPath, task->localPath, task->md5, task->fileSize, task->onDone,
+                     task->onSpeed, task->cookie, task->retries, task->addressIndex);
+        AddDownloaded(-int64_t(task->fileSize));
+        FinishTask(*task, 0, "replace", false);
+        return;
+    }
+    FinishTask(*task, -4, "check md5 error", running_);
+}
+
+void DownloadEngine::FinishTask(DownloadTask& task, int32_t code, const std::string& message,
+                                bool notify) {
+    if (task.file != nullptr) {
+        std::fclose(task.file);
+        task.file = nullptr;
+    }
+    if (task.handle != nullptr) {
+        curl_multi_remove_handle(multi_, task.handle);
+        ReturnHandle(task.handle);
+        task.handle = nullptr;
+    }
+    // The record goes before the caller hears of success: the caller may queue the
+    // same file again at once, and its new record must stay.
+    if (code == 0 && message.empty()) {
+        RemoveFile(ResumeRecordPath(task.localPath));
+    }
+    if (notify && task.onDone) {
+        task.onDone(task.cookie, code, task.urlPath, message);
+    }
+}
+
+void DownloadEngine::SaveRecordOf(DownloadTask& task) {
+    auto entry = registry_.find(task.localPath);
+    if (entry == registry_.end()) {
+        return;
+    }
+    for (PartRange& part : entry->second) {
+        if (part.index == task.partIndex) {
+            part.begin = task.begin;
+            part.end = task.end;
+        }
+    }
+    WriteResumeRecord(task.localPath, entry->second, task.md5);
+}
+
+size_t DownloadEngine::OnHeader(char* data, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    auto* task = static_cast<DownloadTask*>(user);
+    if (task == nullptr) {
+        return n;
+    }
+    const std::string_view line(data, n);
+    constexpr std::string_view kContentRange = "content-range:";
+    if (line.starts_with("HTTP/")) {
+        // A new answer (after a redirect, say): its own headers count.
+        task->contentRange.clear();
+    } else if (line.size() > kContentRange.size() && line.size() < 200) {
+        std::string name(line.substr(0, kContentRange.size()));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (name == kContentRange) {
+            task->contentRange = std::string(line.substr(kContentRange.size()));
+        }
+    }
+    return n;
+}
+
+// A 206 must carry exactly the range asked for (its end may fall short, which leaves
+// the part incomplete); a 200 carries the whole file, which fits only a part that
+// starts at 0. Anything else must not land at the part's offset.
+bool DownloadEngine::RangeAnswerFits(DownloadTask& task) {
+    long status = 0;
+    curl_easy_getinfo(task.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200) {
+        return task.requestBegin == 0;
+    }
+    if (status != 206) {
+        return false;
+    }
+    long long first = -1;
+    long long last = -1;
+    if (std::sscanf(task.contentRange.c_str(), " bytes %lld-%lld", &first, &last) != 2) {
+        return false;
+    }
+    return first == task.requestBegin && last >= first && last <= task.end;
+}
+
+size_t DownloadEngine::OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* task = static_cast<DownloadTask*>(user);
+    if (task == nullptr || !task->engine->running_) {
+        return 0;
+    }
+    return task->engine->Write(*task, data, size * count);
+}
+
+size_t DownloadEngine::Write(DownloadTask& task, const char* data, size_t size) {
+    if (!IsActive(&task)) {
+        WriteTrace("non work task:" + std::to_string(reinterpret_cast<uintptr_t>(task.file)) +
+                   ":begin:" + std::to_string(task.begin) + ":end:" + std::to_string(task.end) +
+                   "\n");
+        return 0;
+    }
+    if (!task.answerChecked) {
+        task.answerChecked = true;
+        task.answerFits = RangeAnswerFits(task);
+    }
+    if (!task.answerFits) {
+        long status = 0;
+        curl_easy_getinfo(task.handle, CURLINFO_RESPONSE_CODE, &status);
+        // The body of an error answer is read and dropped, so the transfer ends with
+        // its status; a success answer of the wrong range aborts the transfer.
+        return (status == 200 || status == 206) ? 0 : size;
+    }
+    const int64_t room = int64_t(task.end) - task.begin + 1;
+    const size_t n = size_t(std::min<int64_t>(int64_t(size), std::max<int64_t>(room, 0)));
+    if (n == 0) {
+        return 0;
+    }
+    auto fields = [&]() {
+        return task.urlPath + ":" + std::to_string(n) + ":begin:" + std::to_string(task.begin) +
+               ":end:" + std::to_string(task.end) + ":errno:" + std::to_string(errno) + "\n";
+    };
+    bool recordDue = false;
+    if (std::fseek(task.file, long(task.begin), SEEK_SET) != 0) {
+        WriteTrace("recv seek failed:" + fields());
+    } else if (std::fwrite(data, 1, n, task.file) != n) {
+        WriteTrace("recv write failed:" + fields());
+    } else {
+        task.begin += int32_t(n);
+        if (uint32_t(currentTick_ - task.lastFlushTick) >= 1000 || task.Complete()) {
+            task.lastFlushTick = currentTick_;
+            std::fflush(task.file);
+            recordDue = true;
+        }
+    }
+    AddDownloaded(int64_t(n));
+    if (recordDue) {
+        SaveRecordOf(task);
+    }
+    return n;
+}
+
+}  // namespace orv

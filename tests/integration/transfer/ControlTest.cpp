@@ -1,0 +1,82 @@
+// Pause and resume, speed limits and the progress messages of a batch.
+#include "EngineFixture.h"
+
+namespace orvtest {
+namespace {
+
+bool HasMessage(const std::vector<Message>& messages, uint32_t code, int64_t lParam) {
+    for (const Message& m : messages) {
+        if (m.code == code && m.wParam == 0 && m.lParam == lParam) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(EngineTest, PauseStopsNewPartsAndResumeRestartsThem) {
+    const std::string content = PatternBytes(20000);
+    server_.ServeFile("/p.bin", content);
+    engine_.TogglePause();
+    EXPECT_TRUE(engine_.Paused());
+    EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 1));
+    Queue("p.bin", "p.bin", Md5Of(content), 20000);
+    for (int i = 0; i < 20; ++i) {
+        engine_.Update();
+    }
+    EXPECT_EQ(engine_.ActiveCount(), 0u);
+    EXPECT_EQ(server_.Requests("/p.bin"), 0);
+
+    engine_.TogglePause();
+    EXPECT_FALSE(engine_.Paused());
+    EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 0));
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_EQ(Read("p.bin"), content);
+}
+
+TEST_F(EngineTest, PausedTransferHoldsUntilResumed) {
+    const std::string content = PatternBytes(60000);
+    server_.Route("/slow.bin", [&](const HttpRequest& r, int) {
+        HttpReply reply = ServeBytes(content, r);
+        reply.bytesPerSecond = 100000;
+        return reply;
+    });
+    engine_.SetTotalBytes(60000);
+    Queue("slow.bin", "slow.bin", "", 60000);
+    Pump([&] { return engine_.DownloadedBytes() > 0; });
+    engine_.TogglePause();
+    const size_t sizeMessages = messages_.size();
+    for (int i = 0; i < 100; ++i) {
+        engine_.Update();
+    }
+    EXPECT_TRUE(done_.empty());
+    // No progress is posted while paused.
+    for (size_t i = sizeMessages; i < messages_.size(); ++i) {
+        EXPECT_NE(messages_[i].code, orv::MSG_DOWNLOAD_SIZE);
+    }
+    engine_.TogglePause();
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_EQ(Read("slow.bin"), content);
+    const Message& last = messages_.back();
+    EXPECT_EQ(last.code, orv::MSG_DOWNLOAD_SIZE);
+    EXPECT_EQ(last.wParam, 60000u);
+    EXPECT_EQ(last.lParam, 60000);
+}
+
+TEST_F(EngineTest, SpeedLimitOfTheOtherModeChangesNothing) {
+    orv::AppContext::Instance().env.downloadLimit = true;
+    orv::AppContext::Instance().env.downloadSpeed = 100;
+    engine_.CancelAll(0);
+    engine_.AddSpeedSample(1000);
+    engine_.AddSpeedSample(2000);
+    engine_.ApplySpeedLimit(1);
+    EXPECT_EQ(engine_.Stats().samples, 2u);
+    engine_.ApplySpeedLimit(0);
+    EXPECT_EQ(engine_.Stats().samples, 0u);
+    EXPECT_EQ(orv::TransferRateLimit(true, 100), 20400);
+    EXPECT_EQ(orv::TransferRateLimit(false, 100), 0);
+}
+
+}  // namespace
+}  // namespace orvtest

@@ -1,0 +1,183 @@
+// File downloads against the test server: the retry rule, statuses, MD5 retries, part
+// splitting and the answers that must not land in the file.
+#include "EngineFixture.h"
+
+namespace orvtest {
+namespace {
+
+HttpReply Status(int status) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = "error page";
+    return reply;
+}
+
+TEST_F(EngineTest, ServerErrorsEverywhereGiveThreeAttemptsPerAddressThenMinusThree) {
+    server_.Route("/a/f.bin", [](const HttpRequest&, int) { return Status(500); });
+    server_.Route("/b/f.bin", [](const HttpRequest&, int) { return Status(500); });
+    UseAddresses({server_.BaseUrl() + "a", server_.BaseUrl() + "b/"});
+    Queue("f.bin", "out/f.bin", "", 1000);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, -3);
+    EXPECT_EQ(done_[0].message, "0,500");
+    EXPECT_EQ(done_[0].url, "f.bin");
+    EXPECT_EQ(done_[0].cookie, 7);
+    EXPECT_EQ(server_.Requests("/a/f.bin"), 3);
+    EXPECT_EQ(server_.Requests("/b/f.bin"), 3);
+    // The error pages never reached the file.
+    EXPECT_EQ(Read("out/f.bin").find("error"), std::string::npos);
+}
+
+TEST_F(EngineTest, SuccessStatusesAndRetriedNotFound) {
+    const std::string content = PatternBytes(70000);
+    struct Case {
+        const char* name;
+        Handler handler;
+        int requests;
+    };
+    const Case cases[] = {
+        {"206", [&](const HttpRequest& r, int) { return ServeBytes(content, r); }, 1},
+        {"whole-200",
+         [&](const HttpRequest&, int) {
+             HttpReply reply;
+             reply.body = content;
+             return reply;
+         },
+         1},
+        {"404-twice",
+         [&](const HttpRequest& r, int attempt) {
+             return attempt < 2 ? Status(404) : ServeBytes(content, r);
+         },
+         3},
+        {"cut-off-once",
+         [&](const HttpRequest& r, int attempt) {
+             HttpReply reply = ServeBytes(content, r);
+             if (attempt == 0) {
+                 reply.closeAfter = 30000;
+             }
+             return reply;
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + c.name;
+        server_.Route(path, c.handler);
+        done_.clear();
+        Queue(path.substr(1), "files/" + std::string(c.name), Md5Of(content), 70000);
+        ASSERT_TRUE(PumpUntilDone());
+        EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+        EXPECT_EQ(server_.Requests(path), c.requests);
+        EXPECT_EQ(Read("files/" + std::string(c.name)), content);
+        EXPECT_FALSE(orv::FileExists(orv::ResumeRecordPath("files/" + std::string(c.name))));
+    }
+}
+
+TEST_F(EngineTest, Md5MismatchRefetchesWholeFileUntilLastAddressThenMinusFour) {
+    const std::string content = PatternBytes(5000);
+    server_.ServeFile("/a/m.bin", content);
+    server_.ServeFile("/b/m.bin", content);
+    UseAddresses({server_.BaseUrl() + "a", server_.BaseUrl() + "b"});
+    Queue("m.bin", "m.bin", Md5Of("something else"), 5000);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, -4);
+    EXPECT_EQ(done_[0].message, "check md5 error");
+    EXPECT_EQ(server_.Requests("/a/m.bin"), 3);
+    EXPECT_EQ(server_.Requests("/b/m.bin"), 3);
+}
+
+TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
+    Queue("empty.txt", "deep/folder/empty.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_TRUE(orv::FileExists("deep/folder/empty.txt"));
+    EXPECT_EQ(engine_.WaitingCount(), 0u);
+    EXPECT_EQ(server_.Requests("/empty.txt"), 0);
+}
+
+TEST_F(EngineTest, NoAddressFailsAtOnce) {
+    UseAddresses({});
+    engine_.SelectDownloadAddresses();
+    Queue("x", "x", "", 10);
+    // The gate configuration is empty, so the download list is the empty one given.
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, -1);
+    EXPECT_EQ(done_[0].message, "DownloadFile URL is empty");
+}
+
+TEST_F(EngineTest, FilesSplitIntoThirtyTwoMebibyteParts) {
+    const int32_t kPart = 33554432;
+    const std::string content = PatternBytes(size_t(kPart) + 1);
+    server_.ServeFile("/big.bin", content);
+    Queue("big.bin", "one.bin", "", kPart);
+    ASSERT_TRUE(PumpUntilDone(1, 20000));
+    EXPECT_EQ(done_[0].code, 0);
+    Queue("big.bin", "two.bin", Md5Of(content), kPart + 1);
+    ASSERT_TRUE(PumpUntilDone(2, 20000));
+    EXPECT_EQ(done_[1].code, 0) << done_[1].message;
+    std::vector<std::string> ranges;
+    for (const HttpRequest& request : server_.RequestsOf("/big.bin")) {
+        ranges.push_back(request.Header("range"));
+    }
+    std::sort(ranges.begin() + 1, ranges.end());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-33554431", "bytes=0-33554431",
+                                                "bytes=33554432-33554432"}));
+    EXPECT_EQ(Read("two.bin"), content);
+}
+
+// A part that starts inside the file, fetched from a server that answers with the
+// wrong bytes: nothing may land at the part's offset.
+TEST_F(EngineTest, WrongRangeAnswersWriteNothingAndFail) {
+    const std::string content = PatternBytes(100000);
+    const std::string md5 = Md5Of(content);
+    struct Case {
+        const char* name;
+        Handler handler;
+    };
+    const Case cases[] = {
+        {"ignores-range",
+         [&](const HttpRequest&, int) {
+             HttpReply reply;
+             reply.body = content;
+             return reply;
+         }},
+        {"wrong-content-range",
+         [&](const HttpRequest&, int) {
+             HttpReply reply;
+             reply.status = 206;
+             reply.body = content.substr(0, 50000);
+             reply.headers.push_back({"Content-Range", "bytes 0-49999/100000"});
+             return reply;
+         }},
+        {"no-content-range",
+         [&](const HttpRequest&, int) {
+             HttpReply reply;
+             reply.status = 206;
+             reply.body = content.substr(50000);
+             return reply;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + c.name;
+        const std::string local = std::string("r/") + c.name;
+        server_.Route(path, c.handler);
+        std::string half = content.substr(0, 50000) + std::string(50000, '\0');
+        orv::CreateDirectories("r");
+        ASSERT_TRUE(orv::WriteWholeFile(local, half));
+        ASSERT_TRUE(orv::WriteResumeRecord(local, {{0, 50000, 99999}}, md5));
+        done_.clear();
+        Queue(path.substr(1), local, md5, 100000);
+        ASSERT_TRUE(PumpUntilDone());
+        EXPECT_EQ(done_[0].code, -3);
+        EXPECT_EQ(done_[0].message.substr(0, 3), "23,") << done_[0].message;
+        EXPECT_EQ(server_.Requests(path), 3);
+        EXPECT_EQ(Read(local), half);
+        EXPECT_TRUE(orv::FileExists(orv::ResumeRecordPath(local)));
+    }
+}
+
+}  // namespace
+}  // namespace orvtest
