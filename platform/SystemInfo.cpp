@@ -1,8 +1,11 @@
 #include "platform/SystemInfo.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -246,6 +249,34 @@ std::string DeviceId() {
     std::vector<std::vector<uint8_t>> addresses;
     bool haveAdapters = HardwareAddresses(&addresses);
     return ComposeDeviceId(HostName(), CpuIdentSum(), haveAdapters, addresses);
+}
+
+std::string HostAddress() {
+    const std::string host = HostName();
+    if (host.empty()) {
+        return std::string();
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return std::string();
+    }
+    std::string address;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) {
+            continue;
+        }
+        sockaddr_in ipv4;
+        std::memcpy(&ipv4, entry->ai_addr, sizeof(ipv4));
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof(text)) != nullptr) {
+            address = text;
+            break;
+        }
+    }
+    ::freeaddrinfo(found);
+    return address;
 }
 
 }  // namespace platform

@@ -28,6 +28,10 @@ std::string MachineId();
 // gethostname ("" on failure).
 std::string HostName();
 
+// The first IPv4 address the resolver gives for the host name, dotted; "" when there
+// is none. May block on the resolver.
+std::string HostAddress();
+
 // Unsigned 32-bit sum of the eight 16-bit halves of EAX, EBX, ECX, EDX of cpuid
 // leaf 0; 0 on processors without cpuid.
 uint32_t CpuIdentSum();

@@ -234,6 +234,21 @@ void AppContext::ReloadSkin(std::function<void()> done) {
     });
 }
 
+void AppContext::ShowMessageBox(MessageBoxRequest request) {
+    auto show = [this](MessageBoxRequest& box) {
+        if (hooks_.messageBox) {
+            hooks_.messageBox(box);
+        } else if (box.answer) {
+            box.answer(false);
+        }
+    };
+    const bool posted = PostToUi([show, request]() mutable { show(request); });
+    // Without a UI thread nobody could answer; the box counts as closed.
+    if (!posted && request.answer) {
+        request.answer(false);
+    }
+}
+
 SettingsChange AppContext::ApplySettings(const EnvSettings& wanted, const std::string& executable) {
     const SettingsChange change =
         orv::ApplySettings(SavePath("EnvConfig.json"), executable, wanted, &env);

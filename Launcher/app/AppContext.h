@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ class AppContext {
     void PostReport(const std::string& event, const std::string& value);
     void PauseTransfers();
     void ReloadSkin(std::function<void()> done);
+    // Shows `request` on the UI thread through the message-box hook; without a hook
+    // (or without a UI thread) the answer is "closed" (false). Any thread.
+    void ShowMessageBox(MessageBoxRequest request);
     bool PostToWorker(std::function<void()> task);
     bool PostToUi(std::function<void()> task);
 
@@ -128,11 +132,24 @@ class AppContext {
     // Identity.
     std::string gid;
     std::string installPackageType;
-    std::string udid;  // the device identifier, computed once at initialisation
+    std::string udid;                  // the device identifier, computed once at initialisation
     std::string channel = "AppStore";  // the channel once initialised
 
-    // Windows of running game clients.
-    std::vector<uint64_t> gameWindows;
+    // Windows of running game clients (endpoint ids). The worker's refresh and the UI
+    // thread's registration both change the list, so it is private and locked.
+    // Any thread: empties the list, then lists every endpoint whose property
+    // "_ORV_GAME_TW" holds its own id, in creation order.
+    void RefreshGameWindows();
+    // Any thread (MSG_GAME_REGISTER): drops listed ids that are no longer windows and
+    // adds `window` when it is one and not listed yet.
+    void RegisterGameWindow(uint64_t window);
+    // Any thread: a copy of the list.
+    std::vector<uint64_t> GameWindows() const;
+    // Worker thread, the work of SendToGame: refreshes an empty list; with still none
+    // listed, sends to the first endpoint of class "UnityWndClass", if any; otherwise to
+    // every listed window that still is one. Each send waits at most
+    // kGameSendTimeoutMs, so a game that does not answer cannot hold the worker.
+    void DeliverToGame(uint32_t message, WParam wParam, LParam lParam);
 
     // Flow. Owned by the worker; the UI thread reads only the published values.
     std::unique_ptr<State> currentState;
@@ -140,6 +157,12 @@ class AppContext {
     std::atomic<int32_t> publishedStateId{0};
     std::atomic<int32_t> publishedStateKind{0};
     std::atomic<int32_t> publishedPreDownloadPhase{0};
+    // How the last flow ended: 0 running (or none yet), 1 success, -1 failure. The
+    // worker publishes it with the state id; front ends without a window read it.
+    std::atomic<int32_t> publishedFlowOutcome{0};
+    // Worker: the flow stops after the version check and the patch list, fetching
+    // nothing (the command-line front end's status query).
+    bool flowCheckOnly = false;
     std::map<std::string, std::string> fileNamePairs;
 
     // Flags.
@@ -174,6 +197,8 @@ class AppContext {
     // Directory answer.
     std::string ActivityAddr;
     int32_t PatchOption = 2;
+    // Name ending of patch files; the game flow learns it from its patch folder.
+    std::string patchExtension = ".patch";
     bool UseWebExtraParam = false;
     std::string publicAddress;
 
@@ -184,6 +209,8 @@ class AppContext {
 
   private:
     std::map<std::string, VersionMap> versionKeys_;
+    mutable std::mutex gameWindowsMutex_;
+    std::vector<uint64_t> gameWindows_;
     MessageTarget* mainWindow_ = nullptr;
     std::atomic<UiThread*> ui_{nullptr};
     std::atomic<TaskThread*> worker_{nullptr};

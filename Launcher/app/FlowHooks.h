@@ -2,12 +2,30 @@
 // The parts above the application context that it drives: the transfer engine and
 // the update flow. The launcher's entry point fills them in; an empty hook does
 // nothing, which is how the tests run the context alone.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/EnvSettings.h"
 
 namespace orv {
+
+// A message box the update flow asks the UI thread to show. Texts are language text
+// ids; `contentParams` replace "{name}" placeholders of the content text; `detail` is
+// shown as it is. An empty button id means the box has no such button.
+struct MessageBoxRequest {
+    std::string titleId;
+    std::string contentId;
+    std::vector<std::pair<std::string, std::string>> contentParams;
+    std::string detail;
+    std::string noButtonId;
+    std::string yesButtonId;
+    // UI thread: true for the yes button, false for the no button or closing the box.
+    // May be empty (a notice without an answer action).
+    std::function<void(bool yes)> answer;
+};
 
 struct FlowHooks {
     // Worker thread: the transfer engine's start, one pump, and its stop.
@@ -31,6 +49,21 @@ struct FlowHooks {
     std::function<void(int mode)> applySpeedLimit;
     // Worker thread: the settings report of a change made by the player.
     std::function<void(const SettingsChange& change)> settingsReport;
+    // UI thread: show a message box and call its answer. Empty: the box is answered
+    // at once as if it was closed (the launcher without a user interface).
+    std::function<void(const MessageBoxRequest& request)> messageBox;
+    // Worker thread: the answer of the public IP-echo request (code, body): sets the
+    // public address and sends the start reports.
+    std::function<void(int32_t code, const std::string& body)> learnPublicAddress;
+    // Worker thread: a report of the update flow. `report` names the report
+    // ("launcher", "transfer"), `action` its action type or id, `detail`
+    // its print information or event name.
+    std::function<void(const std::string& report, const std::string& action,
+                       const std::string& detail)>
+        flowReport;
+    // Any thread: bytes available to the caller on the volume of `path`; false when
+    // it cannot be measured. Empty: the platform's query.
+    std::function<bool(const std::string& path, uint64_t* available)> diskSpace;
     // Worker thread: deliver a message to the game client's windows.
     std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> sendToGame;
 };

@@ -1,23 +1,38 @@
 // launcher.exe: the Orvanta launcher.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/HeadlessMainWindow.h"
 #include "app/Launcher.h"
+#include "app/RunningInstance.h"
+#include "app/WindowNames.h"
 #include "app/util/Folders.h"
 #include "config/SkinSession.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"
 #include "selfupdate/SelfReplace.h"
 #include "selfupdate/StagedUpdates.h"
+#include "telemetry/Telemetry.h"
 #include "transfer/DownloadEngine.h"
 #include "uikit/BuiltinSkin.h"
+#include "update/Flow.h"
 
 int main(int argc, char** argv) {
     // The skin lives on the UI thread for the whole interactive run.
     orv::SkinSession skin(uikit::BuiltinSkinPackage());
 
+    // Until the user interface arrives, a headless stand-in is the main window.
+    std::unique_ptr<orv::HeadlessMainWindow> mainWindow;
+
     orv::LauncherParts parts;
+    parts.showRunningInstance = [](const std::string& runtimeFolder) {
+        orv::ShowRunningInstance(runtimeFolder);
+    };
+    parts.hooks.sendToGame = [](uint32_t message, uint64_t wParam, int64_t lParam) {
+        orv::AppContext::Instance().DeliverToGame(message, wParam, lParam);
+    };
     parts.makeVersion = [](const std::string& version) { orv::MakeVersionManifest(version); };
     parts.makeDependenceVersion = [](const std::string& version) {
         orv::MakeDependenceManifest(version);
@@ -34,16 +49,22 @@ int main(int argc, char** argv) {
     parts.hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
     parts.hooks.engineClosing = [] { orv::DownloadEngine::Instance().StopRunning(); };
     parts.hooks.enginePause = [] { orv::DownloadEngine::Instance().TogglePause(); };
+    orv::InstallFlowHooks(&parts.hooks);
+    // Click, settings and flow reports, and the engine's batch reports.
+    orv::InstallTelemetry(&parts.hooks);
     parts.hooks.applySpeedLimit = [](int mode) {
         orv::DownloadEngine::Instance().ApplySpeedLimit(mode);
     };
-    parts.uiStart = [&skin] {
+    parts.uiStart = [&skin, &mainWindow] {
         orv::AppContext& context = orv::AppContext::Instance();
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();
         }
+        mainWindow = std::make_unique<orv::HeadlessMainWindow>(context);
+        mainWindow->Open(orv::RuntimeFolder());
     };
+    parts.uiEnd = [&mainWindow] { mainWindow.reset(); };
     parts.hooks.reloadSkin = [&skin] {
         orv::AppContext& context = orv::AppContext::Instance();
         if (skin.Reload()) {

@@ -56,6 +56,8 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeInt(root, "RefreshInterval", &config->RefreshInterval);
     TakeInt(root, "UpdateInterval", &config->UpdateInterval);
     TakeString(root, "TrackURL", &config->TrackURL);
+    TakeString(root, "AttributionURL", &config->AttributionURL);
+    TakeString(root, "IpEchoURL", &config->IpEchoURL);
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
 }

@@ -17,6 +17,10 @@ struct GateConfig {
     int32_t RefreshInterval = 0;
     int32_t UpdateInterval = 0;
     std::string TrackURL;
+    // Replace the built-in attribution and public IP-echo endpoints when not empty (a
+    // private deployment, tests). Absent keys leave them empty.
+    std::string AttributionURL;
+    std::string IpEchoURL;
     // A CA bundle file the transfer engine trusts instead of the system's store (for
     // tests and private content networks). TLS verification stays on either way.
     std::string CaBundle;

@@ -1,8 +1,6 @@
 #include "transfer/Addresses.h"
 
-#ifndef ORV_TRACK_TOKEN
-#define ORV_TRACK_TOKEN ""
-#endif
+#include "transfer/BuildEndpoints.h"
 
 namespace orv {
 
@@ -17,19 +15,19 @@ std::string JoinUrl(const std::string& base, const std::string& path) {
 }
 
 std::vector<std::string> BuiltInGateAddresses() {
-    return {
-        "https://gate-tw.orvanta.example/",
-        "https://gate-tw.orvanta.example/",
-        "https://gate.orvanta.example/",
-    };
+    return {ORV_BUILTIN_GATE_URLS};
 }
 
 std::string BuiltInTrackUrl() {
-    return std::string("https://track.orvanta.example/track/json_track?token=") + ORV_TRACK_TOKEN;
+    return std::string(ORV_BUILTIN_TRACK_URL) + "?token=" + ORV_BUILTIN_TRACK_TOKEN;
 }
 
 std::string BuiltInAttributionUrl() {
-    return "https://callback.orvanta.example/v1/adjust";
+    return ORV_BUILTIN_ATTRIBUTION_URL;
+}
+
+std::string BuiltInIpEchoUrl() {
+    return ORV_BUILTIN_IP_ECHO_URL;
 }
 
 }  // namespace orv

@@ -10,12 +10,18 @@ namespace orv {
 // base + "/" + path.
 std::string JoinUrl(const std::string& base, const std::string& path);
 
+// The built-in endpoints are build settings (CMake cache variables of this folder,
+// compiled in through a generated header); these are the only functions that read them.
+
 // The built-in directory-service addresses: the regional address twice, then the
 // global one.
 std::vector<std::string> BuiltInGateAddresses();
 
-// The built-in tracking URL (the access token is a build setting) and attribution URL.
+// The built-in tracking URL with its access token as the query "token=...", the
+// attribution URL, and the public IP-echo URL. The tracking URL holds a secret: it is
+// sent only as the report address and never written to a log.
 std::string BuiltInTrackUrl();
 std::string BuiltInAttributionUrl();
+std::string BuiltInIpEchoUrl();
 
 }  // namespace orv

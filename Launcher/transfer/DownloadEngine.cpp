@@ -57,6 +57,10 @@ void DownloadEngine::Initialize() {
     if (!gate.TrackURL.empty()) {
         trackUrl_ = gate.TrackURL;
     }
+    if (!gate.AttributionURL.empty()) {
+        attributionUrl_ = gate.AttributionURL;
+    }
+    ipEchoUrl_ = gate.IpEchoURL.empty() ? BuiltInIpEchoUrl() : gate.IpEchoURL;
     AddPooledHandles();
     ResetTraceLog();
 }

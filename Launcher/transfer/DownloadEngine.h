@@ -48,9 +48,10 @@ class DownloadEngine {
     DownloadEngine(const DownloadEngine&) = delete;
     DownloadEngine& operator=(const DownloadEngine&) = delete;
 
-    // Once when the worker starts: endpoints and gate addresses from the gate
-    // configuration, multi handle with multiplexing, five pooled handles, counters
-    // reset, trace log emptied, running on.
+    // Once when the worker starts: endpoints (built-in, or `TrackURL`, `AttributionURL`,
+    // `IpEchoURL` of the gate configuration when set) and gate addresses, multi handle
+    // with multiplexing, five pooled handles, counters reset, trace log emptied,
+    // running on.
     void Initialize();
     // One pump: runs transfers, handles every finished one (retry, verify, notify) and
     // starts waiting parts up to five running. Returns after six idle waits of 500 us.
@@ -132,6 +133,9 @@ class DownloadEngine {
     size_t QueuedReports(const std::string& url) const;
     const std::string& TrackUrl() const { return trackUrl_; }
     const std::string& AttributionUrl() const { return attributionUrl_; }
+    // The public IP-echo URL: `IpEchoURL` of the gate configuration when not empty,
+    // else the built-in one (set by Initialize).
+    const std::string& IpEchoUrl() const { return ipEchoUrl_; }
     // Replaces the attribution URL (test servers; the built-in one is set by Initialize).
     void SetAttributionUrl(const std::string& url) { attributionUrl_ = url; }
     const std::string& LastResponse() const { return lastResponse_; }
@@ -238,6 +242,7 @@ class DownloadEngine {
 
     std::string trackUrl_;
     std::string attributionUrl_;
+    std::string ipEchoUrl_;
     std::string lastResponse_;
     std::map<std::string, std::deque<std::string>> reportQueue_;
 

@@ -1,7 +1,7 @@
 #include "platform/Paths.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include "ScopedEnv.h"
 #include "support/TempDir.h"

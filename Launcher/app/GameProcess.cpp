@@ -1,0 +1,130 @@
+#include "app/GameProcess.h"
+
+#include <cstdio>
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/WindowNames.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "app/util/TextUtil.h"
+#include "platform/InstanceLock.h"
+#include "platform/Process.h"
+#include "platform/WindowClient.h"
+#include "platform/WindowDirectory.h"
+
+namespace orv {
+namespace {
+
+// Game versions from this one on take the platform and slot arguments.
+constexpr uint64_t kPlatformArgumentsFrom = 10077;
+
+std::string GameFile(const std::string& name) {
+    return JoinPath(AppContext::Instance().env.gamePath, name);
+}
+
+// A whole decimal number of at most 9 digits; false for anything else.
+bool DecimalNumber(const std::string& text, uint64_t* out) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    *out = value;
+    return true;
+}
+
+bool TakesPlatformArguments(const std::string& gameVersion) {
+    if (gameVersion.empty()) {
+        return true;
+    }
+    std::vector<std::string> parts;
+    uint64_t first = 0;
+    return Split(gameVersion, "_", &parts) == 3 && DecimalNumber(parts[0], &first) &&
+           first >= kPlatformArgumentsFrom;
+}
+
+}  // namespace
+
+bool GameClientExists(const std::string& folder) {
+    const std::string base = folder.empty() ? AppContext::Instance().env.gamePath : folder;
+    return FileExists(JoinPath(base, kGameClientName));
+}
+
+bool DownloadInterrupted() {
+    return FileExists(GameFile("tmp_version_map.txt"));
+}
+
+bool GameRunning() {
+    const std::string runtime = RuntimeFolder();
+    return !runtime.empty() &&
+           platform::InstanceLock::IsHeldElsewhere(runtime + "/" + kGameInstanceName + ".lock");
+}
+
+std::vector<int> FreeGameSlots() {
+    return GameRunning() ? std::vector<int>{} : std::vector<int>{0};
+}
+
+bool BringGameToFront() {
+    AppContext& context = AppContext::Instance();
+    const std::string runtime = RuntimeFolder();
+    if (runtime.empty()) {
+        return false;
+    }
+    if (context.GameWindows().empty()) {
+        context.RefreshGameWindows();
+    }
+    const std::vector<uint64_t> windows = context.GameWindows();
+    uint64_t target = 0;
+    for (uint64_t id : windows) {
+        if (platform::IsWindow(runtime, id)) {
+            target = id;
+            break;
+        }
+    }
+    if (windows.empty()) {
+        target = platform::FindWindowByClass(runtime, kGameWindowClass);
+    }
+    platform::WindowMessage message;
+    message.code = MSG_SHOW_FRONT;
+    return target != 0 && platform::PostWindowMessage(runtime, target, message,
+                                                      kGameSendTimeoutMs) == platform::kWindowOk;
+}
+
+void RepairGame() {
+    AppContext& context = AppContext::Instance();
+    for (const auto& pair : context.fileNamePairs) {
+        std::remove(GameFile(pair.second).c_str());
+    }
+    std::remove(GameFile("version_map.txt").c_str());
+    context.StartGameUpdate(false, true);
+}
+
+std::vector<std::string> GameArguments(const std::string& md5, int slot,
+                                       const std::string& gameVersion,
+                                       const std::string& platformWord) {
+    std::vector<std::string> arguments{md5.empty() ? "empty" : md5};
+    if (TakesPlatformArguments(gameVersion)) {
+        arguments.push_back(platformWord.empty() ? "win" : platformWord);
+        arguments.push_back(std::to_string(slot) + "|1");
+    }
+    return arguments;
+}
+
+int64_t LaunchGame(const std::string& md5, int slot) {
+    if (slot != 0) {
+        return -1;
+    }
+    const AppContext& context = AppContext::Instance();
+    const std::vector<std::string> arguments =
+        GameArguments(md5, slot, context.gameVersion, context.overrides.platform);
+    return platform::StartProgram(GameFile(kGameClientName), arguments, context.env.gamePath);
+}
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+// Stands in for the main window while the launcher runs without a user interface:
+// it publishes the main window's endpoint (property "_ORV_LAUNCHER_TW" holding its
+// id), is the context's main window, and answers what reaches it. Lives on the UI
+// thread.
+#include <cstdint>
+#include <string>
+
+#include "app/Messages.h"
+#include "app/UiEndpoint.h"
+
+namespace orv {
+
+class AppContext;
+
+class HeadlessMainWindow : public MessageTarget {
+  public:
+    explicit HeadlessMainWindow(AppContext& context) : context_(context) {}
+    // Closes the window.
+    ~HeadlessMainWindow() override;
+    HeadlessMainWindow(const HeadlessMainWindow&) = delete;
+    HeadlessMainWindow& operator=(const HeadlessMainWindow&) = delete;
+
+    // Opens the endpoint in `runtimeFolder` and becomes the main window. False when
+    // the endpoint cannot be opened (the window then serves the UI thread only).
+    bool Open(const std::string& runtimeFolder);
+    // Withdraws the endpoint and is no longer the main window.
+    void Close();
+
+    void HandleMessage(uint32_t code, WParam wParam, LParam lParam) override;
+    // Handles a message and returns its answer (for messages sent by other processes).
+    LParam Answer(uint32_t code, WParam wParam, LParam lParam, const std::string& data);
+
+    bool Visible() const { return visible_; }
+
+  private:
+    AppContext& context_;
+    UiEndpoint endpoint_;
+    bool registered_ = false;
+    bool visible_ = true;  // the real window is shown at start-up
+    int64_t showMainCount_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,34 @@
+#include "telemetry/OwnAddress.h"
+
+namespace orv {
+
+namespace {
+
+// An IPv6 address with an embedded IPv4 part is at most 45 characters; anything longer
+// is not an address.
+constexpr size_t kMaxAddressLength = 64;
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+std::string EchoedAddress(int code, const std::string& body) {
+    if (code < 0) {
+        return std::string();
+    }
+    std::string address;
+    for (char c : body) {
+        if (IsWhiteSpace(c)) {
+            continue;
+        }
+        if (address.size() == kMaxAddressLength) {
+            return std::string();
+        }
+        address += c;
+    }
+    return address;
+}
+
+}  // namespace orv

@@ -1,0 +1,98 @@
+#include "update/ApplyUpdateState.h"
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "manifest/FileMd5.h"
+#include "patch/ApplyPatch.h"
+#include "patch/ApplyPatchInMemory.h"
+#include "patch/PatchExitFlag.h"
+#include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
+#include "update/Flow.h"
+#include "update/FlowPaths.h"
+
+namespace orv {
+
+namespace {
+
+// Error value of a patched file whose result does not have the target MD5.
+constexpr int kPatchedMd5Mismatch = -100;
+// Error value of a failed in-memory patch.
+constexpr int kInMemoryPatchFailed = 10000;
+
+}  // namespace
+
+int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
+              const std::string& md5, int32_t patchOption) {
+    if (patchOption == 1) {
+        if (ApplyPatchInMemory(old, output, patch) != 0) {
+            return kInMemoryPatchFailed;
+        }
+    } else {
+        int error = 0;
+        const int code = ApplyPatch(old, output, patch, &error);
+        if (code != kPatchOk) {
+            // The streaming applier's cause, or its code when it gives none.
+            return error != 0 ? error : code;
+        }
+    }
+    // The new file replaces the installed one only when it is what the map says.
+    return FileHasMd5(output, md5) ? 0 : kPatchedMd5Mismatch;
+}
+
+void ApplyUpdateState::Enter(State*) {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    result = 0;
+    SetPatchExitFlag(false);
+    if (kind == kLauncherFlow) {
+        ApplyLauncherFiles();
+        return;
+    }
+    if (ReadApplyRecord(ApplyRecordPath(), &record_) &&
+        record_.version != context.remoteGameVersion) {
+        record_.fileList.clear();
+    }
+    record_.version = context.remoteGameVersion;
+    pending_.clear();
+    for (const auto& entry : context.VersionKey(FlowPathsOf(kind).updateKey)) {
+        if (entry.first != "launcher.exe") {
+            pending_.push_back(entry.first);
+        }
+    }
+    applyTotal_ = int32_t(pending_.size());
+    failed_.clear();
+    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 0);
+}
+
+void ApplyUpdateState::Tick() {
+    AppContext& context = AppContext::Instance();
+    if (kind == kGameFlow) {
+        if (result == 0) {
+            ApplyGameSlice();
+        }
+        if (result < 0) {
+            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+        } else if (result > 0) {
+            SetState(std::make_unique<EnterGameState>());
+        }
+        return;
+    }
+    if (result == 0 || reloadingSkin_) {
+        return;
+    }
+    if (context.skinReloadMarker != 0) {
+        // Later ticks wait for the reload; the result stays for the flow's outcome.
+        reloadingSkin_ = true;
+        context.ReloadSkin([] { SetState(std::make_unique<EnterGameState>()); });
+        return;
+    }
+    SetState(std::make_unique<EnterGameState>());
+}
+
+void ApplyUpdateState::Exit(State*) {
+    applyTotal_ = 0;
+    pending_.clear();
+}
+
+}  // namespace orv

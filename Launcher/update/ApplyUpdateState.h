@@ -1,0 +1,56 @@
+#pragma once
+// Turns the downloaded files and patches in the update folder into the new
+// installation. Game: patches or moves each file into the game folder in slices of
+// about a second per tick, recording what was applied so an interrupted update
+// resumes, then promotes the remote map. Launcher: installs ordinary files at once and
+// stages the executable, browser-runtime files and fonts for the replacement run.
+// Worker thread.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/State.h"
+#include "update/ApplyRecord.h"
+#include "update/StateIds.h"
+
+namespace orv {
+
+// Length of one apply slice of the game kind.
+inline constexpr uint32_t kApplySliceMs = 1000;
+
+class ApplyUpdateState : public State {
+  public:
+    explicit ApplyUpdateState(int32_t flowKind) : State(flowKind) {}
+
+    int Id() const override { return kApplyUpdateStateId; }
+    // Launcher: applies everything. Game: reads the apply record and lists the names.
+    void Enter(State* previous) override;
+    // Game: one slice per tick until done; both kinds then hand over by result.
+    void Tick() override;
+    void Exit(State* next) override;
+
+  private:
+    // Game kind: applies names for up to one slice, writes the record, and sets the
+    // result once every name was tried.
+    void ApplyGameSlice();
+    // One game file; false with a failure entry in *failure.
+    bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
+    void FinishGame();
+    // Launcher kind, inside Enter.
+    void ApplyLauncherFiles();
+
+    int32_t applyTotal_ = 0;
+    std::deque<std::string> pending_;
+    std::vector<std::string> failed_;
+    ApplyRecord record_;
+    bool reloadingSkin_ = false;
+};
+
+// Builds `target` from `old` and the patch `patch` with the applier `patchOption`
+// selects (1: in memory, else streaming), writing `output`; then checks that the
+// output has `md5`. 0 on success, else the failure's error value (10000 for the
+// in-memory applier, the streaming applier's own value, -100 for a wrong MD5).
+int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
+              const std::string& md5, int32_t patchOption);
+
+}  // namespace orv

@@ -1,0 +1,163 @@
+#include "update/CheckVersionState.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "app/util/PathUtil.h"
+#include "manifest/MapPath.h"
+#include "update/ApplyRecord.h"
+#include "update/DownloadFilesState.h"
+#include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
+#include "update/Flow.h"
+#include "update/FlowPaths.h"
+#include "update/RequestPatchState.h"
+
+namespace orv {
+
+namespace {
+
+// The step after a passed space check: the patch list when patches are in use and
+// the kind's current version is known, else the downloads.
+void GoFetch(int32_t kind, const std::string& currentVersion) {
+    const AppContext& context = AppContext::Instance();
+    if (context.PatchOption > 0 && !currentVersion.empty()) {
+        SetState(std::make_unique<RequestPatchState>(kind));
+    } else if (context.flowCheckOnly) {
+        SetState(std::make_unique<EnterGameState>());
+    } else {
+        SetState(std::make_unique<DownloadFilesState>(kind));
+    }
+}
+
+}  // namespace
+
+bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
+                      std::string* error) {
+    for (const auto& entry : update) {
+        if (!ResolveMapPath(UpdateFolder(), entry.first, nullptr, error) ||
+            !ResolveMapPath(targetFolder, entry.first, nullptr, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckVersionState::Enter(State*) {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    const FlowPaths paths = FlowPathsOf(kind);
+    localKey_ = paths.localKey;
+    remoteKey_ = paths.remoteKey;
+    updateKey_ = paths.updateKey;
+    tmpMapPath_ = paths.tmpMapPath;
+    mapPath_ = paths.mapPath;
+    deletedNames_.clear();
+    CompareMaps(&context.VersionKey(localKey_), context.VersionKey(remoteKey_),
+                &context.VersionKey(updateKey_), &deletedNames_);
+    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 100);
+    result = 1;
+}
+
+void CheckVersionState::Tick() {
+    if (result == 0) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    if (kind == kGameFlow) {
+        SkipAppliedFiles();
+    } else {
+        DropRemovedSkin();
+    }
+    if (!context.VersionKey(updateKey_).empty()) {
+        StartFetching();
+        return;
+    }
+    PromoteRemoteMap();
+    if (context.skinReloadMarker != 0) {
+        result = 0;
+        context.ReloadSkin([] { SetState(std::make_unique<EnterGameState>()); });
+        return;
+    }
+    SetState(std::make_unique<EnterGameState>());
+}
+
+void CheckVersionState::SkipAppliedFiles() {
+    AppContext& context = AppContext::Instance();
+    ApplyRecord record;
+    if (!ReadApplyRecord(ApplyRecordPath(), &record)) {
+        return;
+    }
+    if (record.version != context.remoteGameVersion) {
+        std::remove(ApplyRecordPath().c_str());
+        return;
+    }
+    VersionMap& update = context.VersionKey(updateKey_);
+    for (const std::string& name : record.fileList) {
+        update.erase(name);
+    }
+}
+
+void CheckVersionState::DropRemovedSkin() {
+    auto it = std::find(deletedNames_.begin(), deletedNames_.end(), "resources.zip");
+    if (it == deletedNames_.end()) {
+        return;
+    }
+    deletedNames_.erase(it);
+    const std::string skin = JoinPath(".", "resources.zip");
+    if (FileExists(skin)) {
+        std::remove(skin.c_str());
+        AppContext::Instance().skinReloadMarker = -1;
+    }
+}
+
+void CheckVersionState::StartFetching() {
+    AppContext& context = AppContext::Instance();
+    std::string error;
+    if (!CheckUpdateNames(context.VersionKey(updateKey_), FlowPathsOf(kind).baseDir, &error)) {
+        result = -1;
+        errorMessage = "Invalid file name";
+        errorDetail = error;
+        if (kind == kLauncherFlow) {
+            SetState(std::make_unique<EnterGameState>());
+        } else {
+            SetState(std::make_unique<ExceptionState>(0, errorMessage, errorDetail, true));
+        }
+        return;
+    }
+    const std::string current = kind == kGameFlow ? context.gameVersion : context.launcherVersion;
+    context.ResetVersionKey(FlowPathsOf(kind).patchKey);
+    if (kind == kGameFlow && !context.flowCheckOnly) {
+        const int32_t flowKind = kind;
+        auto onContinue = [flowKind, current] {
+            AppContext::Instance().errorShown = false;
+            GoFetch(flowKind, current);
+        };
+        if (!CheckUpdateSpace(onContinue)) {
+            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, false));
+            return;
+        }
+    }
+    GoFetch(kind, current);
+}
+
+void CheckVersionState::PromoteRemoteMap() {
+    AppContext& context = AppContext::Instance();
+    if (!FileExists(tmpMapPath_)) {
+        return;
+    }
+    if (CopyFileReplacing(tmpMapPath_, mapPath_)) {
+        std::remove(tmpMapPath_.c_str());
+    }
+    if (kind == kGameFlow) {
+        context.LoadGameVersion();
+        std::remove(ApplyRecordPath().c_str());
+    } else {
+        context.LoadLauncherVersion();
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,169 @@
+#include "update/DownloadFilesState.h"
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "manifest/MapPath.h"
+#include "manifest/VersionMap.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/FlowRouters.h"
+#include "update/ApplyUpdateState.h"
+#include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
+#include "update/Flow.h"
+#include "update/FlowPaths.h"
+
+namespace orv {
+
+namespace {
+
+// The pre-download page message to the main window.
+constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
+
+// The file the game's patch folder holds when its patches end in ".patch".
+constexpr const char* kPatchProbeName = "ZEMA.exe.patch";
+
+// The pre-download folder of the target version when a take-over is possible, with
+// the notice about a pre-download of it that never finished; "" otherwise.
+std::string TakeOverFolder(AppContext& context) {
+    if (context.remoteGameVersion.empty()) {
+        return std::string();
+    }
+    std::string folder;
+    if (!ResolveMapPath(kPreDownloadFolder, context.remoteGameVersion, &folder, nullptr) ||
+        !IsDirectory(folder)) {
+        return std::string();
+    }
+    if (FileExists(JoinPath(folder, kTmpPreDownloadMapFile))) {
+        MessageBoxRequest notice;
+        notice.titleId = "STRING_ERROR_NOTICE";
+        notice.contentId = "STRING_ERROR_DLC_CLOSE";
+        notice.yesButtonId = "STRING_CONFIRM";
+        notice.answer = [&context](bool) { context.SendToMainWindow(kMsgPreDownloadPage, 0, 0); };
+        context.ShowMessageBox(std::move(notice));
+    }
+    return folder;
+}
+
+}  // namespace
+
+void DownloadFilesState::Enter(State*) {
+    if (kind == kLauncherFlow) {
+        BuildDownloads();
+        return;
+    }
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectDownloadAddresses();
+    if (!engine.ProbeFile(PatchFolderPath(kind, kPatchProbeName), "", RouteProbeFinished, Id())) {
+        // Without an address nothing could be fetched; waiting would hand an empty
+        // download over to the apply step as if it had succeeded.
+        Fail(-1, "No download address", PatchFolderPath(kind, kPatchProbeName));
+    }
+}
+
+void DownloadFilesState::OnProbeFinished(int code, const std::string& url, bool exists,
+                                         const std::string& error) {
+    if (code < 0) {
+        Fail(code, error, url);
+        return;
+    }
+    AppContext::Instance().patchExtension = exists ? ".patch" : ".qgdiff";
+    BuildDownloads();
+}
+
+void DownloadFilesState::BuildDownloads() {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    const FlowPaths paths = FlowPathsOf(kind);
+    const VersionMap& update = context.VersionKey(paths.updateKey);
+    const VersionMap& patches = context.VersionKey(paths.patchKey);
+    DownloadEngine& engine = DownloadEngine::Instance();
+    result = 0;
+    engine.SelectDownloadAddresses();
+    engine.CancelAll(0);
+    const std::string takeOver = kind == kGameFlow ? TakeOverFolder(context) : std::string();
+    engine.ResetSpeedStats();
+    queuedCount_ = 0;
+    finishedCount_ = 0;
+    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    const std::string& extension = context.patchExtension;
+    int64_t total = 0;
+    for (const auto& [name, entry] : update) {
+        std::string remote = name;
+        std::string local = name;
+        VersionEntry wanted = entry;
+        auto patch = usePatches ? patches.find(name) : patches.end();
+        if (patch != patches.end()) {
+            remote = PatchFolderPath(kind, name + extension);
+            local = name + extension;
+            wanted = patch->second;
+        }
+        std::string localPath;
+        std::string error;
+        if (!ResolveMapPath(UpdateFolder(), local, &localPath, &error)) {
+            Fail(0, "Invalid file name", error);
+            return;
+        }
+        if (!takeOver.empty() &&
+            TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5, context.PreDlcCheck)) {
+            continue;
+        }
+        ++queuedCount_;
+        total += wanted.size;
+        engine.DownloadFile(remote, localPath, wanted.md5, wanted.size, RouteFileFinished,
+                            RouteSpeedSample, Id(), 0, 0);
+    }
+    engine.SetTotalBytes(total);
+    engine.SetBatchStart(FlowTickMs());
+    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
+}
+
+void DownloadFilesState::Fail(int code, const std::string& message, const std::string& detail) {
+    result = -1;
+    errorCode = code;
+    errorMessage = message;
+    errorDetail = detail;
+}
+
+void DownloadFilesState::OnFileFinished(int code, const std::string& url,
+                                        const std::string& error) {
+    if (code < 0) {
+        Fail(code, error, url);
+    } else {
+        ++finishedCount_;
+    }
+}
+
+void DownloadFilesState::Tick() {
+    if (result < 0) {
+        if (kind == kLauncherFlow) {
+            SetState(std::make_unique<EnterGameState>());
+        } else {
+            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+        }
+        return;
+    }
+    if (finishedCount_ < queuedCount_) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.ReportPauseSpeed("done");
+    if (kind == kGameFlow) {
+        if (context.log.firstInstall) {
+            engine.ReportBatchSpeed("17", "download_game_finish", true);
+        } else {
+            engine.ReportBatchSpeed("22", "update_game_finish", true);
+        }
+    }
+    SetState(std::make_unique<ApplyUpdateState>(kind));
+}
+
+void DownloadFilesState::Exit(State*) {
+    queuedCount_ = 0;
+    finishedCount_ = 0;
+}
+
+}  // namespace orv

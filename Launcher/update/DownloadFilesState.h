@@ -1,0 +1,43 @@
+#pragma once
+// Queues one transfer per needed file (the patch instead of the whole file when one
+// exists), takes files over from a pre-download of the same target version, waits for
+// every transfer and hands over to the apply step. Worker thread.
+#include <string>
+
+#include "app/State.h"
+#include "update/StateIds.h"
+
+namespace orv {
+
+// Takes the file `localName` (MD5 `md5`) over from the pre-download folder into the
+// update folder. True when the file needs no transfer; false when it must be
+// transferred (possibly resuming a partial file that was moved over with its resume
+// record). With `verify`, a complete file counts only when its content has the MD5.
+bool TakeFromPreDownload(const std::string& preDownloadFolder, const std::string& updateFolder,
+                         const std::string& localName, const std::string& md5, bool verify);
+
+class DownloadFilesState : public State {
+  public:
+    explicit DownloadFilesState(int32_t flowKind) : State(flowKind) {}
+
+    int Id() const override { return kDownloadFilesStateId; }
+    // Game: probes the patch folder for the patch name ending, then queues. Launcher:
+    // queues at once.
+    void Enter(State* previous) override;
+    // Waits for every transfer, then goes on to the apply step (or the failure path).
+    void Tick() override;
+    void Exit(State*) override;
+    void OnFileFinished(int code, const std::string& url, const std::string& error) override;
+    void OnProbeFinished(int code, const std::string& url, bool exists,
+                         const std::string& error) override;
+
+  private:
+    // Queues every transfer of the update map.
+    void BuildDownloads();
+    void Fail(int code, const std::string& message, const std::string& detail);
+
+    int32_t queuedCount_ = 0;
+    int32_t finishedCount_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+#include "update/ExceptionState.h"
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "update/FlowErrors.h"
+
+namespace orv {
+
+ExceptionState::ExceptionState(int32_t code, const std::string& message, const std::string& detail,
+                               bool retry)
+    : State(kGameFlow), canRetry(retry) {
+    errorCode = code;
+    errorMessage = message;
+    errorDetail = detail;
+}
+
+void ExceptionState::Enter(State*) {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    context.errorShown = true;
+    if (!canRetry) {
+        return;
+    }
+    ShowErrorDialog(*this, "STRING_CANCEL", "STRING_ERROR_RETRY", [&context](bool yes) {
+        if (yes) {
+            context.StartGameUpdate(true, true);
+        }
+    });
+}
+
+}  // namespace orv

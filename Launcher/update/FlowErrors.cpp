@@ -1,0 +1,48 @@
+#include "update/FlowErrors.h"
+
+#include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+
+namespace orv {
+
+std::string ErrorDialogText(const State& state) {
+    std::string text = state.errorMessage;
+    if (state.errorCode != 0) {
+        text = std::to_string(state.errorCode) + "\n" + text;
+    }
+    if (!state.errorDetail.empty()) {
+        text += "(" + state.errorDetail + ")";
+    }
+    return text;
+}
+
+void ShowErrorDialog(const State& state, const std::string& noButtonId,
+                     const std::string& yesButtonId, std::function<void(bool yes)> answer) {
+    AppContext& context = AppContext::Instance();
+    const std::string text = ErrorDialogText(state);
+    if (context.Hooks().flowReport) {
+        context.Hooks().flowReport("launcher", "exception", text);
+    }
+    context.errorShown = true;
+    MessageBoxRequest box;
+    box.titleId = "STRING_ERROR_NOTICE";
+    box.contentId = "STRING_ERROR_UPDATE";
+    box.detail = text;
+    box.noButtonId = noButtonId;
+    box.yesButtonId = yesButtonId;
+    box.answer = std::move(answer);
+    context.ShowMessageBox(std::move(box));
+}
+
+std::string ResponseDetail(const std::string& body) {
+    if (body.size() <= kMaxShownBody) {
+        return body;
+    }
+    CreateDirectories(kExceptionFolder);
+    WriteWholeFile(JoinPath(kExceptionFolder, "response.txt"), body);
+    return "The information has been saved to file:exception/response.txt";
+}
+
+}  // namespace orv

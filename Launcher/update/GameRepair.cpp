@@ -1,0 +1,20 @@
+#include "update/GameRepair.h"
+
+#include <cstdio>
+
+#include "app/AppContext.h"
+#include "app/util/PathUtil.h"
+#include "manifest/VersionMap.h"
+#include "update/FlowPaths.h"
+
+namespace orv {
+
+void ForgetInstalledMap() {
+    const std::string game = GameFolder();
+    for (const auto& pair : AppContext::Instance().fileNamePairs) {
+        std::remove(JoinPath(game, pair.second).c_str());
+    }
+    std::remove(JoinPath(game, kGameMapFile).c_str());
+}
+
+}  // namespace orv

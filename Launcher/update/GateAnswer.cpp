@@ -1,0 +1,125 @@
+// PrepareState's handling of the directory service's answer: the launcher's options
+// (silent on any failure) and the game's download addresses and inline map.
+#include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "config/JsonFile.h"
+#include "manifest/VersionMap.h"
+#include "transfer/DownloadEngine.h"
+#include "update/FlowErrors.h"
+#include "update/PrepareState.h"
+
+namespace orv {
+
+namespace {
+
+// The text form of a scalar: a string as it is, a number in decimal, a boolean as
+// "true"/"false"; "" for null, objects and arrays.
+std::string TextForm(const Json::Value& value) {
+    if (value.isString() || value.isNumeric() || value.isBool()) {
+        return value.asString();
+    }
+    return std::string();
+}
+
+void TakeLauncherOptions(const Json::Value& options, AppContext& context) {
+    const Json::Value& patchOption = MemberOf(options, "PatchOption");
+    if (patchOption.isInt()) {
+        context.PatchOption = patchOption.asInt();
+    }
+    const Json::Value& webExtra = MemberOf(options, "UseWebExtraParam");
+    if (webExtra.isBool()) {
+        context.UseWebExtraParam = webExtra.asBool();
+    }
+    const Json::Value& check = MemberOf(options, "PreDlcCheck");
+    if (check.isBool()) {
+        context.PreDlcCheck = check.asBool();
+    }
+    if (options.isObject() && options.isMember("TransToGame")) {
+        WriteJsonFile(JoinPath(kSaveFolder, "TransToGame"), options["TransToGame"]);
+    }
+}
+
+}  // namespace
+
+void PrepareState::OnRequestFinished(int code, const std::string& url, const std::string& body, int,
+                                     const std::string& error) {
+    if (kind == kLauncherFlow) {
+        TakeLauncherAnswer(code, body);
+    } else {
+        TakeGameAnswer(code, url, body, error);
+    }
+}
+
+void PrepareState::TakeLauncherAnswer(int code, const std::string& body) {
+    result = -1;
+    Json::Value root;
+    if (code < 0 || !ParseJson(body, &root)) {
+        return;
+    }
+    const Json::Value& others = MemberOf(root, "Others");
+    if (!others.isString()) {
+        return;
+    }
+    Json::Value options;
+    if (!ParseJson(others.asString(), &options)) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    TakeLauncherOptions(options, context);
+    const Json::Value& addresses = MemberOf(options, "DlcAddr");
+    if (addresses.isNull()) {
+        return;
+    }
+    context.ForceUpdateLauncher = false;
+    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    const Json::Value& activity = MemberOf(options, "ActivityAddr");
+    if (activity.isString()) {
+        context.ActivityAddr = activity.asString();
+    }
+    context.ForceUpdateLauncher = !TextForm(MemberOf(options, "ForceUpdateLauncher")).empty();
+    result = 1;
+}
+
+void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::string& body,
+                                  const std::string& error) {
+    result = -1;
+    if (code < 0) {
+        errorCode = code;
+        errorMessage = "Request Failed:" + error;
+        errorDetail = url;
+        return;
+    }
+    Json::Value root;
+    std::string parseError;
+    if (!ParseJson(body, &root, &parseError)) {
+        errorMessage = "Parse Failed:" + parseError;
+        errorDetail = ResponseDetail(body);
+        return;
+    }
+    const Json::Value& addresses = MemberOf(root, "DlcAddr");
+    if (addresses.isNull()) {
+        errorMessage = "Invalid DlcAddr";
+        errorDetail = ResponseDetail(body);
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    const Json::Value& inlineMap = MemberOf(root, "CDN");
+    if (inlineMap.isString()) {
+        const std::string text = inlineMap.asString();
+        if (ParseMapText(text, &context.VersionKey(remoteKey_), nullptr)) {
+            // The first install has no game folder yet; the fetched map lives in it.
+            CreateDirectories(baseDir_);
+            WriteWholeFile(tmpMapPath_, text);
+            // The apply record is keyed by the remote version; keeping the old one here
+            // would let a record of another target skip files that this one needs.
+            ReadMapVersion(tmpMapPath_, &context.remoteGameVersion, "");
+            remoteMapDelivered_ = true;
+        }
+    }
+    result = 1;
+}
+
+}  // namespace orv

@@ -1,0 +1,210 @@
+#include "update/PrepareState.h"
+
+#include <algorithm>
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "manifest/FileMd5.h"
+#include "manifest/VersionMap.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/FlowRouters.h"
+#include "update/CheckVersionState.h"
+#include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
+#include "update/Flow.h"
+#include "update/FlowPaths.h"
+#include "update/RequestRemoteState.h"
+
+namespace orv {
+
+namespace {
+
+// The public IP-echo service: answers with the caller's address as plain text.
+
+// The pre-download page message to the main window.
+constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
+
+// The pre-download state's downloading phase.
+constexpr int32_t kPreDownloadDownloading = 5;
+
+// Launcher files hashed when the launcher map is missing, before the "cef" folder.
+constexpr const char* kLauncherFiles[] = {"resources.zip", "SourceHanSansCNRegular.ttf",
+                                          "SourceHanSansCNBold.ttf", "LomaN.ttf", "LomaB.ttf"};
+
+std::string WithoutWhiteSpace(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string GatePath(const std::string& gateKey, const std::string& gameVersion,
+                     const std::string& udid, bool qa) {
+    std::string path =
+        gateKey.empty() ? "get/urls?key=WIN10TW_" + gameVersion : "get/urls?key=" + gateKey;
+    path += "&udid=" + udid;
+    if (qa) {
+        path += "&is_qa=true";
+    }
+    return WithoutWhiteSpace(path);
+}
+
+void PrepareState::Enter(State*) {
+    AppContext& context = AppContext::Instance();
+    if (kind == kLauncherFlow && context.publicAddress.empty()) {
+        FetchPublicAddress();
+    }
+    StopRunningPreDownload();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    hashQueue_.clear();
+    hashTotal_ = 0;
+    if (kind == kLauncherFlow) {
+        PrepareLauncher();
+    } else {
+        PrepareGame();
+    }
+    result = 0;
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectGateAddresses();
+    const std::string path =
+        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate);
+    engine.DownloadMemory(path, "", RouteRequestFinished, Id());
+}
+
+void PrepareState::FetchPublicAddress() {
+    AppContext& context = AppContext::Instance();
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.RequestUrl(
+        engine.IpEchoUrl(), "",
+        [&context](int32_t, int32_t code, const std::string&, const char* data, int32_t size,
+                   const std::string&) {
+            const std::string body =
+                (data != nullptr && size > 0) ? std::string(data, size_t(size)) : std::string();
+            if (context.Hooks().learnPublicAddress) {
+                context.Hooks().learnPublicAddress(code, body);
+            }
+        },
+        Id());
+}
+
+void PrepareState::StopRunningPreDownload() {
+    AppContext& context = AppContext::Instance();
+    if (!context.preDownloadState) {
+        return;
+    }
+    if (context.preDownloadState->result == kPreDownloadDownloading) {
+        DownloadEngine& engine = DownloadEngine::Instance();
+        engine.ReportPauseSpeed("pause");
+        engine.CancelAll(0);
+        context.preDownloadWanted = !context.preDownloadPaused;
+        context.SendToMainWindow(kMsgPreDownloadPage, WParam(-1), -1);
+        context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 2);
+    }
+    StopPreDownload(true);
+}
+
+void PrepareState::PrepareLauncher() {
+    AppContext& context = AppContext::Instance();
+    CreateDirectories(kUpdateFolder);
+    CreateDirectories(kExceptionFolder);
+    const FlowPaths paths = FlowPathsOf(kind);
+    localKey_ = paths.localKey;
+    remoteKey_ = paths.remoteKey;
+    mapPath_ = paths.mapPath;
+    tmpMapPath_ = paths.tmpMapPath;
+    baseDir_ = paths.baseDir;
+    context.skinReloadMarker = 0;
+
+    VersionMap& local = context.VersionKey(localKey_);
+    if (!ReadMapFile(mapPath_, &local, nullptr)) {
+        for (const char* name : kLauncherFiles) {
+            hashQueue_.push_back(JoinPath(baseDir_, name));
+        }
+        std::vector<std::string> browserFiles;
+        ListFiles(JoinPath(baseDir_, kBrowserRuntimeFolder), &browserFiles);
+        hashQueue_.insert(hashQueue_.end(), browserFiles.begin(), browserFiles.end());
+        hashTotal_ = int32_t(hashQueue_.size());
+    }
+    // The running executable is always described by its current content.
+    VersionEntry self;
+    if (FileMd5(JoinPath(baseDir_, "launcher.exe"), &self.md5, &self.size)) {
+        local["launcher.exe"] = self;
+    }
+}
+
+void PrepareState::PrepareGame() {
+    AppContext& context = AppContext::Instance();
+    const std::string game = GameFolder();
+    for (const auto& [listed, other] : context.fileNamePairs) {
+        const std::string from = JoinPath(game, listed);
+        const std::string to = JoinPath(game, other);
+        if (FileExists(from) && !FileExists(to)) {
+            CopyFileReplacing(from, to);
+        }
+    }
+    const FlowPaths paths = FlowPathsOf(kind);
+    localKey_ = paths.localKey;
+    remoteKey_ = paths.remoteKey;
+    mapPath_ = paths.mapPath;
+    tmpMapPath_ = paths.tmpMapPath;
+    baseDir_ = paths.baseDir;
+    VersionMap& local = context.ResetVersionKey(localKey_);
+    if (!ReadMapFile(mapPath_, &local, nullptr)) {
+        std::vector<std::string> files;
+        ListFiles(baseDir_, &files, {"save", "update", "exception", "cef_temp"});
+        hashQueue_.assign(files.begin(), files.end());
+        hashTotal_ = int32_t(hashQueue_.size());
+    }
+    remoteMapDelivered_ = false;
+}
+
+void PrepareState::HashQueued() {
+    AppContext& context = AppContext::Instance();
+    VersionMap& local = context.VersionKey(localKey_);
+    const size_t cut = baseDir_.size() + 1;
+    while (!hashQueue_.empty()) {
+        const std::string path = hashQueue_.front();
+        hashQueue_.pop_front();
+        VersionEntry entry;
+        if (path.size() > cut && FileMd5(path, &entry.md5, &entry.size)) {
+            std::string name = path.substr(cut);
+            std::replace(name.begin(), name.end(), '\\', '/');
+            local[name] = entry;
+        }
+        const float remaining = float(hashQueue_.size());
+        const int percent = int((1.0f - remaining / float(hashTotal_)) * 90.0f);
+        context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, percent);
+    }
+}
+
+void PrepareState::Tick() {
+    HashQueued();
+    if (result > 0) {
+        if (remoteMapDelivered_) {
+            SetState(std::make_unique<CheckVersionState>(kind));
+        } else {
+            SetState(std::make_unique<RequestRemoteState>(kind));
+        }
+    } else if (result < 0) {
+        if (kind == kLauncherFlow) {
+            SetState(std::make_unique<EnterGameState>());
+        } else {
+            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+        }
+    }
+}
+
+void PrepareState::Exit(State*) {
+    hashQueue_.clear();
+    hashTotal_ = 0;
+}
+
+}  // namespace orv

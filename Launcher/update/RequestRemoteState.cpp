@@ -1,0 +1,70 @@
+#include "update/RequestRemoteState.h"
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "manifest/VersionMap.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/FlowRouters.h"
+#include "update/CheckVersionState.h"
+#include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
+#include "update/Flow.h"
+#include "update/FlowPaths.h"
+
+namespace orv {
+
+void RequestRemoteState::Enter(State*) {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    const FlowPaths paths = FlowPathsOf(kind);
+    remoteKey_ = paths.remoteKey;
+    tmpMapPath_ = paths.tmpMapPath;
+    result = 0;
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectDownloadAddresses();
+    engine.DownloadMemory(paths.remoteMapName, "", RouteRequestFinished, Id());
+    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 95);
+}
+
+void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
+                                           const std::string& body, int, const std::string& error) {
+    result = -1;
+    if (code < 0) {
+        errorCode = code;
+        errorMessage = "Request Failed:" + error;
+        errorDetail = url;
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    std::string parseError;
+    if (!ParseMapText(body, &context.VersionKey(remoteKey_), &parseError)) {
+        errorMessage = "Load Failed:" + parseError;
+        errorDetail = body;
+        return;
+    }
+    if (kind == kGameFlow) {
+        // The first install has no game folder yet; the fetched map lives in it.
+        CreateDirectories(FlowPathsOf(kind).baseDir);
+    }
+    WriteWholeFile(tmpMapPath_, body);
+    if (kind == kGameFlow) {
+        ReadMapVersion(tmpMapPath_, &context.remoteGameVersion, "");
+    }
+    ReadMapVersion(tmpMapPath_, &context.remoteVersion, context.remoteVersion);
+    result = 1;
+}
+
+void RequestRemoteState::Tick() {
+    if (result > 0) {
+        SetState(std::make_unique<CheckVersionState>(kind));
+    } else if (result < 0) {
+        if (kind == kLauncherFlow) {
+            SetState(std::make_unique<EnterGameState>());
+        } else {
+            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+        }
+    }
+}
+
+}  // namespace orv

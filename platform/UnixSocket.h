@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers over Unix stream sockets for the window endpoints. Every wait is
+// bounded by a deadline on the monotonic clock (milliseconds, see NowMs).
+#include <cstdint>
+#include <string>
+
+#include "platform/WindowMessage.h"
+
+namespace platform {
+
+// Milliseconds of the monotonic clock.
+int64_t NowMs();
+
+// A listening socket bound at `path` (mode 0600), or -1 with errno set.
+int ListenUnix(const std::string& path);
+
+// Connects to `path` before `deadlineMs`. Returns the descriptor, or a negative errno
+// value (-ECONNREFUSED: nobody listens; -ENOENT: no socket there; -ETIMEDOUT).
+int ConnectUnix(const std::string& path, int64_t deadlineMs);
+
+// True when the peer of the connected socket runs under our own user id.
+bool PeerIsSameUser(int fd);
+
+// Writes all of `bytes` before the deadline; false otherwise.
+bool WriteAll(int fd, const std::string& bytes, int64_t deadlineMs);
+
+// Reads one whole frame before the deadline. Returns 1 with the frame, 0 when the
+// peer closed or the deadline passed first, -1 for an invalid or oversized frame.
+int ReadFrame(int fd, int64_t deadlineMs, FrameKind* kind, WindowMessage* message);
+
+// Closes a descriptor, ignoring EINTR.
+void CloseFd(int fd);
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// How the flows fail: an unreachable gate, unusable gate answers, refused disk space
+// and names that would lead outside the game folder.
+#include <filesystem>
+
+#include "FlowFixture.h"
+#include "app/AppContext.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileSet SmallBuild() {
+    return {{"ZEMA.exe", Content(3000, 21)}, {"data/a.bin", Content(7000, 22)}};
+}
+
+TEST_F(FlowFixture, UnreachableGateFailsTheGameFlowLoudlyAndTheLauncherFlowSilently) {
+    // Nothing listens on port 1 of loopback.
+    WriteLauncherSettings("http://127.0.0.1:1/");
+    const RunResult launcher = Run(orv::CtlCommand::kLauncherUpdate);
+    EXPECT_EQ(launcher.code, 1);
+    EXPECT_EQ(launcher.err.find("STRING_ERROR_UPDATE"), std::string::npos) << launcher.err;
+
+    const RunResult game = Run(orv::CtlCommand::kInstall);
+    EXPECT_EQ(game.code, 1);
+    EXPECT_NE(game.err.find("STRING_ERROR_UPDATE"), std::string::npos) << game.err;
+    EXPECT_NE(game.err.find("-2\nRequest Failed:"), std::string::npos) << game.err;
+    EXPECT_NE(game.err.find("(get/urls?key=WIN10TW_&udid="), std::string::npos) << game.err;
+}
+
+TEST_F(FlowFixture, UnusableGateAnswersShowOrDumpTheBody) {
+    struct Case {
+        std::string body;
+        std::string message;
+        bool dumped;
+    };
+    const std::string junk200 = std::string(200, 'x');
+    const std::string junk100 = std::string(100, 'y');
+    const std::string noAddress = "{\"CDN\": 1, \"pad\": \"" + std::string(150, 'z') + "\"}";
+    const Case cases[] = {
+        {junk200, "Parse Failed:", true},
+        {junk100, "Parse Failed:", false},
+        {noAddress, "Invalid DlcAddr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 20));
+        fs::remove_all(LauncherDir() + "/exception");
+        SetGateBody(c.body);
+        const RunResult run = Run(orv::CtlCommand::kInstall);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        const std::string dump = LauncherDir() + "/exception/response.txt";
+        if (c.dumped) {
+            EXPECT_NE(
+                run.err.find("(The information has been saved to file:exception/response.txt)"),
+                std::string::npos)
+                << run.err;
+            EXPECT_EQ(ReadFile(dump), c.body);
+        } else {
+            EXPECT_NE(run.err.find("(" + c.body + ")"), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(dump));
+        }
+    }
+}
+
+TEST_F(FlowFixture, DiskSpaceRefusalStopsUnlessTheQuestionIsAnsweredYes) {
+    WriteBuild("10077_1_1", SmallBuild());
+    PublishGame("10077_1_1", {});
+    availableSpace_ = uint64_t(3) << 30;
+    const RunResult refused = Run(orv::CtlCommand::kInstall);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("no  4.00G free on /"), std::string::npos) << refused.err;
+    EXPECT_EQ(server_.Requests("/game/data/a.bin"), 0);
+    EXPECT_TRUE(orv::AppContext::Instance().errorShown);
+
+    const RunResult accepted = Run(orv::CtlCommand::kInstall, true);
+    ASSERT_EQ(accepted.code, 0) << accepted.err;
+    ExpectGameFolderEquals(SmallBuild());
+}
+
+TEST_F(FlowFixture, MapNameLeadingOutsideFailsBeforeAnythingIsWritten) {
+    const std::string map =
+        "{\"list\": {\"../outside.txt\": {\"md5\": \"0123456789abcdef0123456789abcdef\", "
+        "\"size\": 3}}, \"version\": \"10077_1_1\"}";
+    server_.ServeFile("/game/version_map.txt", map);
+    server_.ServeFile("/outside.txt", "bad");
+    const RunResult run = Run(orv::CtlCommand::kInstall);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("Invalid file name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("../outside.txt"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(root_ / "outside.txt"));
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/outside.txt"));
+}
+
+}  // namespace
+}  // namespace orvtest

@@ -1,0 +1,158 @@
+// The game flow end to end: install, update with and without patches, repair, and
+// resuming after an interrupted apply.
+#include <filesystem>
+
+#include "FlowFixture.h"
+#include "update/ApplyRecord.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kV1 = "10077_1_1";
+constexpr const char* kV2 = "10077_1_2";
+
+FileSet FirstBuild() {
+    return {
+        {"ZEMA.exe", Content(40000, 1)},
+        {"data/big.bin", Content(400000, 2)},
+        {"data/small.txt", "first version\n"},
+        {"data/gone.txt", "removed in the second version\n"},
+        {"ZEMA_Data/Resources/unity_default_resources", Content(30000, 3)},
+    };
+}
+
+FileSet SecondBuild() {
+    FileSet files = FirstBuild();
+    files.erase("data/gone.txt");
+    files["ZEMA.exe"] = Edited(files["ZEMA.exe"], 5000);
+    files["data/big.bin"] = Edited(files["data/big.bin"], 20000);
+    files["data/small.txt"] = "second version\n";
+    files["data/new/added.bin"] = Content(50000, 4);
+    files["ZEMA_Data/Resources/unity_default_resources"] =
+        Edited(files["ZEMA_Data/Resources/unity_default_resources"], 3000);
+    return files;
+}
+
+class GameFlow : public FlowFixture {
+  protected:
+    void InstallFirst(int patchOption = 2) {
+        WriteBuild(kV1, FirstBuild());
+        PublishGame(kV1, {});
+        SetGateAnswer(DefaultAnswer(patchOption));
+        const RunResult run = Run(orv::CtlCommand::kInstall);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ExpectGameFolderEquals(FirstBuild());
+    }
+    void PublishSecond() {
+        WriteBuild(kV2, SecondBuild());
+        PublishGame(kV2, {kV1});
+    }
+};
+
+TEST_F(GameFlow, FirstInstallMatchesTheBuild) {
+    InstallFirst();
+    EXPECT_TRUE(fs::exists(GameDir() + "/version_map.txt"));
+    EXPECT_FALSE(fs::exists(GameDir() + "/tmp_version_map.txt"));
+    // The pair's second name is made beside the listed one.
+    EXPECT_EQ(ReadFile(GameDir() + "/ZEMA_Data/Resources/unity default resources"),
+              FirstBuild().at("ZEMA_Data/Resources/unity_default_resources"));
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/update/apply_list.txt"));
+}
+
+TEST_F(GameFlow, InstallIntoAnotherFolderRemembersIt) {
+    WriteBuild(kV1, FirstBuild());
+    PublishGame(kV1, {});
+    const std::string other = root_ / "elsewhere";
+    ASSERT_EQ(Run(orv::CtlCommand::kInstall, false, other).code, 0);
+    gameDir_ = other;
+    ExpectGameFolderEquals(FirstBuild());
+    const RunResult status = Run(orv::CtlCommand::kStatus);
+    EXPECT_NE(status.out.find(other), std::string::npos) << status.out;
+}
+
+// Both appliers, and whole files: the folder ends equal to the new build, and patches
+// are fetched instead of the changed files exactly when patches are on.
+TEST_F(GameFlow, UpdateEndsEqualToTheNewBuild) {
+    for (int patchOption : {1, 2, 0}) {
+        SCOPED_TRACE(patchOption);
+        fs::remove_all(GameDir());
+        fs::remove_all(LauncherDir() + "/update");
+        InstallFirst(patchOption);
+        PublishSecond();
+        const char* patchPath = "/game/patchs/10077_1_1/data/big.bin.patch";
+        const uint64_t bigBefore = server_.BodyBytesSent("/game/data/big.bin");
+        const int patchBefore = server_.Requests(patchPath);
+        const RunResult status = Run(orv::CtlCommand::kStatus);
+        ASSERT_EQ(status.code, 0) << status.err;
+        EXPECT_NE(status.out.find("5 files"), std::string::npos) << status.out;
+
+        const RunResult run = Run(orv::CtlCommand::kUpdate);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ExpectGameFolderEquals(SecondBuild());
+        const bool patched = server_.Requests(patchPath) > patchBefore;
+        EXPECT_EQ(patched, patchOption > 0);
+        EXPECT_EQ(server_.BodyBytesSent("/game/data/big.bin") > bigBefore, patchOption == 0);
+        // Files the new version no longer lists stay on disk.
+        EXPECT_TRUE(fs::exists(GameDir() + "/data/gone.txt"));
+        EXPECT_FALSE(fs::exists(LauncherDir() + "/update/data/big.bin.patch"));
+        EXPECT_NE(Run(orv::CtlCommand::kStatus).out.find("none needed"), std::string::npos);
+    }
+}
+
+TEST_F(GameFlow, RepairRestoresCorruptedAndDeletedFiles) {
+    InstallFirst();
+    WriteFile(GameDir() + "/data/big.bin", Edited(FirstBuild().at("data/big.bin"), 1000));
+    fs::remove(GameDir() + "/data/small.txt");
+    fs::remove(GameDir() + "/ZEMA_Data/Resources/unity default resources");
+    const RunResult run = Run(orv::CtlCommand::kRepair);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(FirstBuild());
+    EXPECT_TRUE(fs::exists(GameDir() + "/ZEMA_Data/Resources/unity default resources"));
+}
+
+TEST_F(GameFlow, ApplyRecordOfTheSameVersionSkipsAppliedFiles) {
+    InstallFirst();
+    PublishSecond();
+    // An earlier run applied these two for the same version and stopped.
+    const FileSet second = SecondBuild();
+    WriteFile(GameDir() + "/data/small.txt", second.at("data/small.txt"));
+    WriteFile(GameDir() + "/data/new/added.bin", second.at("data/new/added.bin"));
+    orv::ApplyRecord record{kV2, {"data/small.txt", "data/new/added.bin"}};
+    ASSERT_TRUE(orv::WriteApplyRecord(LauncherDir() + "/update/apply_list.txt", record));
+
+    const RunResult run = Run(orv::CtlCommand::kUpdate);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(second);
+    EXPECT_EQ(server_.Requests("/game/data/small.txt"), 1);  // the install only
+    EXPECT_EQ(server_.Requests("/game/data/new/added.bin"), 0);
+    EXPECT_GT(server_.Requests("/game/patchs/10077_1_1/ZEMA.exe.patch"), 0);
+}
+
+// An update stopped after a patched file was moved in but before the record said so:
+// the retry must not patch the new file again.
+TEST_F(GameFlow, RetryDoesNotPatchAnAlreadyNewFile) {
+    InstallFirst(1);
+    PublishSecond();
+    SetGateAnswer(DefaultAnswer(1));
+    WriteFile(GameDir() + "/data/big.bin", SecondBuild().at("data/big.bin"));
+    const RunResult run = Run(orv::CtlCommand::kUpdate);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(SecondBuild());
+}
+
+TEST_F(GameFlow, InlineMapFromTheGateSkipsTheMapRequest) {
+    WriteBuild(kV1, FirstBuild());
+    PublishGame(kV1, {});
+    orv::GateAnswerSettings answer = DefaultAnswer();
+    answer.inlineMap = ReadFile(cdnDir_ + "/game/version_map.txt");
+    SetGateAnswer(answer);
+    const RunResult run = Run(orv::CtlCommand::kInstall);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(FirstBuild());
+    EXPECT_EQ(server_.Requests("/game/version_map.txt"), 0);
+}
+
+}  // namespace
+}  // namespace orvtest

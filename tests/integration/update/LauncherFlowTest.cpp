@@ -1,0 +1,73 @@
+// The launcher flow end to end: ordinary files are installed, the executable, the
+// browser runtime and fonts are staged for the replacement run.
+#include <filesystem>
+
+#include "FlowFixture.h"
+#include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(FlowFixture, LauncherUpdateStagesWhatCannotBeReplacedWhileRunning) {
+    const std::string oldExe = Content(20000, 7);
+    WriteFile(LauncherDir() + "/launcher.exe", oldExe);
+    WriteFile(LauncherDir() + "/notes.txt", "old notes\n");
+    const FileSet build = {
+        {"launcher.exe", Edited(oldExe, 100)}, {"cef/libcef.so", Content(30000, 8)},
+        {"LomaN.ttf", Content(5000, 9)},       {"resources.zip", Content(8000, 10)},
+        {"notes.txt", "new notes\n"},
+    };
+    WriteBuild("1.0.1", build);
+    PublishLauncher("1.0.1", {});
+
+    const RunResult run = Run(orv::CtlCommand::kLauncherUpdate);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string update = LauncherDir() + "/update/";
+    EXPECT_EQ(ReadFile(update + "launcher.exe"), build.at("launcher.exe"));
+    EXPECT_EQ(ReadFile(LauncherDir() + "/launcher.exe"), oldExe);
+    EXPECT_EQ(ReadFile(update + "cef/libcef.so"), build.at("cef/libcef.so"));
+    EXPECT_EQ(ReadFile(update + "LomaN.ttf"), build.at("LomaN.ttf"));
+    EXPECT_EQ(ReadFile(LauncherDir() + "/resources.zip"), build.at("resources.zip"));
+    EXPECT_EQ(ReadFile(LauncherDir() + "/notes.txt"), "new notes\n");
+    EXPECT_FALSE(fs::exists(update + "notes.txt"));
+
+    std::vector<std::string> cef;
+    std::vector<std::string> fonts;
+    ASSERT_TRUE(orv::ReadStringList(update + "cef_update.txt", &cef));
+    ASSERT_TRUE(orv::ReadStringList(update + "font_update.txt", &fonts));
+    EXPECT_EQ(cef, std::vector<std::string>{"cef/libcef.so"});
+    EXPECT_EQ(fonts, std::vector<std::string>{"LomaN.ttf"});
+
+    orv::AppContext& context = orv::AppContext::Instance();
+    EXPECT_TRUE(context.launcherReplacementPending);
+    EXPECT_TRUE(context.browserRuntimeUpdatePending);
+    EXPECT_TRUE(context.fontUpdatePending);
+    EXPECT_EQ(context.launcherVersion, "1.0.1");
+    EXPECT_TRUE(fs::exists(LauncherDir() + "/launcher_version_map.txt"));
+}
+
+TEST_F(FlowFixture, LauncherUpdateWithPatches) {
+    const FileSet first = {{"launcher.exe", Content(20000, 7)}, {"data.bin", Content(90000, 11)}};
+    FileSet second = first;
+    second["data.bin"] = Edited(first.at("data.bin"), 9000);
+    WriteBuild("1.0.0", first);
+    WriteBuild("1.0.1", second);
+    for (const auto& [name, content] : first) {
+        WriteFile(LauncherDir() + "/" + name, content);
+    }
+    WriteFile(LauncherDir() + "/launcher_version_map.txt",
+              "{\"list\": {\"data.bin\": {\"md5\": \"x\", \"size\": 1}}, \"version\": \"1.0.0\"}");
+    PublishLauncher("1.0.1", {"1.0.0"});
+
+    const RunResult run = Run(orv::CtlCommand::kLauncherUpdate);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadFile(LauncherDir() + "/data.bin"), second.at("data.bin"));
+    EXPECT_GT(server_.Requests("/launcher/patchs/1_0_0/data.bin.patch"), 0);
+    EXPECT_EQ(server_.Requests("/launcher/data.bin"), 0);
+}
+
+}  // namespace
+}  // namespace orvtest

@@ -1,0 +1,42 @@
+#include "CtlOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        CtlCommand command;
+        bool yes;
+    };
+    const Case cases[] = {
+        {{"status"}, true, CtlCommand::kStatus, false},
+        {{"--yes", "update"}, true, CtlCommand::kUpdate, true},
+        {{"install", "--dir", "/g"}, true, CtlCommand::kInstall, false},
+        {{"repair", "-y"}, true, CtlCommand::kRepair, true},
+        {{"launcher-update"}, true, CtlCommand::kLauncherUpdate, false},
+        {{}, false, CtlCommand::kNone, false},
+        {{"play"}, false, CtlCommand::kNone, false},
+        {{"update", "--dir", "/g"}, false, CtlCommand::kNone, false},
+        {{"install", "--dir"}, false, CtlCommand::kNone, false},
+        {{"status", "update"}, false, CtlCommand::kNone, false},
+    };
+    for (const Case& c : cases) {
+        CtlOptions options;
+        std::string error;
+        const bool ok = ParseCtlOptions(c.args, &options, &error);
+        EXPECT_EQ(ok, c.ok) << testing::PrintToString(c.args);
+        if (ok) {
+            EXPECT_EQ(options.command, c.command);
+            EXPECT_EQ(options.yes, c.yes);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,80 @@
+#include "CtlOptions.h"
+
+#include <filesystem>
+
+namespace orv {
+
+namespace {
+
+CtlCommand CommandOf(const std::string& word) {
+    if (word == "status")
+        return CtlCommand::kStatus;
+    if (word == "install")
+        return CtlCommand::kInstall;
+    if (word == "update")
+        return CtlCommand::kUpdate;
+    if (word == "repair")
+        return CtlCommand::kRepair;
+    if (word == "launcher-update")
+        return CtlCommand::kLauncherUpdate;
+    return CtlCommand::kNone;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    return code ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
+                     std::string* error) {
+    *options = CtlOptions{};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--yes" || arg == "-y") {
+            options->yes = true;
+        } else if (arg == "--dir" || arg == "--launcher") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                *error = arg + " needs a folder";
+                return false;
+            }
+            (arg == "--dir" ? options->gameFolder : options->launcherFolder) = Absolute(args[++i]);
+        } else if (options->command == CtlCommand::kNone && CommandOf(arg) != CtlCommand::kNone) {
+            options->command = CommandOf(arg);
+        } else {
+            *error = "unexpected argument: " + arg;
+            return false;
+        }
+    }
+    if (options->command == CtlCommand::kNone) {
+        *error = "no command given";
+        return false;
+    }
+    if (!options->gameFolder.empty() && options->command != CtlCommand::kInstall) {
+        *error = "--dir belongs to install";
+        return false;
+    }
+    return true;
+}
+
+const char* CtlUsage() {
+    return "usage: orvctl [--launcher FOLDER] [--yes] COMMAND\n"
+           "Runs the launcher's update flows without a window, in a launcher folder\n"
+           "(the current directory unless --launcher names one).\n"
+           "\n"
+           "commands:\n"
+           "  status             installed and live game versions, what an update fetches\n"
+           "  install [--dir F]  install the game (into F, which becomes the game folder)\n"
+           "  update             update the installed game\n"
+           "  repair             check every game file and fetch what differs\n"
+           "  launcher-update    update the launcher's own files (staged ones are installed\n"
+           "                     when the launcher next exits)\n"
+           "\n"
+           "  --yes              continue when the disk-space question comes up\n"
+           "\n"
+           "exit codes: 0 success, 1 the flow failed, 2 usage error, 3 a launcher runs\n";
+}
+
+}  // namespace orv

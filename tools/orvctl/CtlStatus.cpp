@@ -1,0 +1,52 @@
+#include "CtlStatus.h"
+
+#include "app/AppContext.h"
+#include "app/util/TextUtil.h"
+#include "update/FlowPaths.h"
+
+namespace orv {
+
+CtlStatus GatherStatus() {
+    AppContext& context = AppContext::Instance();
+    CtlStatus status;
+    status.gameFolder = GameFolder();
+    status.launcherVersion = context.launcherVersion;
+    status.installedVersion = context.gameVersion;
+    status.liveVersion = context.remoteGameVersion;
+    const FlowPaths paths = FlowPathsOf(kGameFlow);
+    const VersionMap& update = context.VersionKey(paths.updateKey);
+    const VersionMap& patches = context.VersionKey(paths.patchKey);
+    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    for (const auto& [name, entry] : update) {
+        auto patch = usePatches ? patches.find(name) : patches.end();
+        ++status.files;
+        if (patch != patches.end()) {
+            ++status.patches;
+            status.fetchBytes += patch->second.size;
+        } else {
+            status.fetchBytes += entry.size;
+        }
+    }
+    return status;
+}
+
+std::vector<std::string> StatusLines(const CtlStatus& status) {
+    std::vector<std::string> lines;
+    lines.push_back("game folder:      " + status.gameFolder);
+    lines.push_back("installed game:   " + (status.installedVersion.empty()
+                                                ? std::string("not installed")
+                                                : status.installedVersion));
+    lines.push_back("live game:        " +
+                    (status.liveVersion.empty() ? std::string("unknown") : status.liveVersion));
+    lines.push_back("launcher version: " + status.launcherVersion);
+    if (status.files == 0) {
+        lines.push_back("update:           none needed");
+    } else {
+        lines.push_back("update:           " + std::to_string(status.files) + " files (" +
+                        std::to_string(status.patches) + " as patches), " +
+                        SizeText(uint64_t(status.fetchBytes)) + " to fetch");
+    }
+    return lines;
+}
+
+}  // namespace orv

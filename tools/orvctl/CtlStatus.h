@@ -1,0 +1,25 @@
+#pragma once
+// What the status command reports, gathered on the worker after the version check.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct CtlStatus {
+    std::string gameFolder;
+    std::string launcherVersion;
+    std::string installedVersion;  // "" when no game is installed
+    std::string liveVersion;
+    int32_t files = 0;       // files an update would change
+    int32_t patches = 0;     // of them, fetched as patches
+    int64_t fetchBytes = 0;  // bytes an update would fetch
+};
+
+// Worker thread: the figures from the version-key store after a check-only game flow.
+CtlStatus GatherStatus();
+
+// The report lines.
+std::vector<std::string> StatusLines(const CtlStatus& status);
+
+}  // namespace orv

@@ -1,0 +1,91 @@
+#include "ProgressView.h"
+
+#include <algorithm>
+
+#include "app/AppContext.h"
+#include "app/util/TextUtil.h"
+#include "update/StateIds.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+std::string Bar(int percent) {
+    const int filled = percent * kBarWidth / 100;
+    return "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarWidth - filled), '.') +
+           "]";
+}
+
+}  // namespace
+
+void ProgressView::HandleMessage(uint32_t code, WParam wParam, LParam lParam) {
+    switch (code) {
+        case MSG_CHECK_PROGRESS:
+            Checking(int(lParam));
+            break;
+        case MSG_DOWNLOAD_SIZE:
+            Downloading(wParam, lParam);
+            break;
+        case MSG_DOWNLOAD_SPEED:
+            remainingSeconds_ = int64_t(int32_t(wParam));
+            speed_ = lParam;
+            break;
+        default:
+            break;
+    }
+}
+
+void ProgressView::Checking(int percent) {
+    const int state = AppContext::Instance().publishedStateId;
+    const std::string phase = state == kApplyUpdateStateId ? "applying" : "checking";
+    percent = std::max(0, std::min(100, percent));
+    // Plain output gets a line per tenth, a terminal a redraw per change.
+    const bool due =
+        phase != phase_ || (terminal_ ? percent != percent_ : percent / 10 != percent_ / 10);
+    phase_ = phase;
+    percent_ = percent;
+    if (due) {
+        Draw();
+    }
+}
+
+void ProgressView::Downloading(uint64_t total, int64_t done) {
+    phase_ = "download";
+    total_ = total;
+    done_ = done;
+    percent_ = total == 0 ? 100 : int(std::min<int64_t>(100, done * 100 / int64_t(total)));
+    Draw();
+}
+
+void ProgressView::Draw() {
+    std::string text = phase_ + " " + Bar(percent_) + " " + std::to_string(percent_) + "%";
+    if (phase_ == "download") {
+        text += "  " + SizeText(uint64_t(std::max<int64_t>(0, done_))) + "/" + SizeText(total_) +
+                "  " + SizeText(uint64_t(std::max<int64_t>(0, speed_))) + "/s  " +
+                DurationText(remainingSeconds_);
+    }
+    if (terminal_) {
+        std::fprintf(out_, "\r%s\033[K", text.c_str());
+        barShown_ = true;
+    } else {
+        std::fprintf(out_, "%s\n", text.c_str());
+    }
+    std::fflush(out_);
+}
+
+void ProgressView::Break() {
+    if (barShown_) {
+        std::fputc('\n', out_);
+        barShown_ = false;
+    }
+}
+
+void ProgressView::Line(const std::string& text) {
+    Break();
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+}
+
+}  // namespace orv

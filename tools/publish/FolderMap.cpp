@@ -1,0 +1,79 @@
+#include "FolderMap.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "manifest/FileMd5.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool MakeParent(const std::string& path, std::string* error) {
+    std::error_code code;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, code);
+    }
+    if (code) {
+        *error = "cannot create the folder of " + path + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HashFolder(const std::string& folder, VersionMap* map, std::string* error) {
+    map->clear();
+    std::error_code code;
+    fs::recursive_directory_iterator it(folder, code);
+    for (; !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
+        if (!it->is_regular_file(code)) {
+            continue;
+        }
+        const std::string path = it->path().string();
+        VersionEntry entry;
+        if (!FileMd5(path, &entry.md5, &entry.size)) {
+            *error = "cannot hash " + path;
+            return false;
+        }
+        (*map)[it->path().lexically_relative(folder).generic_string()] = entry;
+    }
+    if (code) {
+        *error = "cannot list " + folder + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
+    if (!MakeParent(path, error)) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to, std::string* error) {
+    if (!MakeParent(to, error)) {
+        return false;
+    }
+    std::error_code code;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, code);
+    if (code) {
+        *error = "cannot copy " + from + " to " + to + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,227 @@
+#include "PublishCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DevServer.h"
+#include "FolderMap.h"
+#include "GateAnswers.h"
+#include "ProductTree.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  orv-publish build OUT --game DIR=VERSION [--game-old DIR=VERSION]...\n"
+    "      [--launcher DIR=VERSION [--launcher-old DIR=VERSION]...]\n"
+    "      [--next DIR=VERSION] [--base URL]... [--patch-option N] [--inline-map]\n"
+    "      [--activity URL] [--force-launcher-update TEXT] [--web-extra-param]\n"
+    "      [--no-predownload-check]\n"
+    "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
+    "  orv-publish stop OUT\n";
+
+struct BuildOptions {
+    std::string out;
+    BuildFolder game;
+    std::vector<BuildFolder> gameOlder;
+    BuildFolder launcher;
+    std::vector<BuildFolder> launcherOlder;
+    BuildFolder next;
+    std::vector<std::string> bases;
+    bool inlineMap = false;
+    GateAnswerSettings answer;
+};
+
+// "DIR=VERSION", split at the last "=".
+bool ParseBuildFolder(const std::string& text, BuildFolder* folder) {
+    const size_t at = text.rfind('=');
+    if (at == std::string::npos || at == 0 || at + 1 == text.size()) {
+        return false;
+    }
+    folder->folder = text.substr(0, at);
+    folder->version = text.substr(at + 1);
+    return folder->version.find('/') == std::string::npos && folder->version != "." &&
+           folder->version != "..";
+}
+
+bool ParseInt(const std::string& text, int* value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < -1000000 || parsed > 1000000) {
+        return false;
+    }
+    *value = int(parsed);
+    return true;
+}
+
+// Parses the options of "build" after OUT; false on anything unknown or malformed.
+bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--inline-map") {
+            options->inlineMap = true;
+            continue;
+        }
+        if (name == "--web-extra-param") {
+            options->answer.useWebExtraParam = true;
+            continue;
+        }
+        if (name == "--no-predownload-check") {
+            options->answer.preDownloadCheck = false;
+            continue;
+        }
+        if (++i == args.size()) {
+            return false;
+        }
+        const std::string& value = args[i];
+        BuildFolder folder;
+        const bool isFolder = name == "--game" || name == "--game-old" || name == "--launcher" ||
+                              name == "--launcher-old" || name == "--next";
+        if (isFolder && !ParseBuildFolder(value, &folder)) {
+            return false;
+        }
+        if (name == "--base") {
+            options->bases.push_back(value);
+        } else if (name == "--activity") {
+            options->answer.activityAddress = value;
+        } else if (name == "--force-launcher-update") {
+            options->answer.forceUpdateLauncher = value;
+        } else if (name == "--patch-option") {
+            if (!ParseInt(value, &options->answer.patchOption)) {
+                return false;
+            }
+        } else if (name == "--game") {
+            options->game = folder;
+        } else if (name == "--game-old") {
+            options->gameOlder.push_back(folder);
+        } else if (name == "--launcher") {
+            options->launcher = folder;
+        } else if (name == "--launcher-old") {
+            options->launcherOlder.push_back(folder);
+        } else if (name == "--next") {
+            options->next = folder;
+        } else {
+            return false;
+        }
+    }
+    return !options->game.folder.empty();
+}
+
+std::vector<std::string> WithSuffix(const std::vector<std::string>& bases,
+                                    const std::string& suffix) {
+    std::vector<std::string> joined;
+    for (std::string base : bases) {
+        while (!base.empty() && base.back() == '/') {
+            base.pop_back();
+        }
+        joined.push_back(base + "/" + suffix + "/");
+    }
+    return joined;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Build(BuildOptions options, std::string* error) {
+    const std::string out = options.out;
+    if (options.bases.empty()) {
+        options.bases.push_back("http://127.0.0.1:8080");
+    }
+    // A product folder is written afresh, so files of an earlier run do not linger.
+    for (const char* product : {"game", "launcher", "predownload", "gate"}) {
+        std::error_code code;
+        std::filesystem::remove_all(out + "/" + product, code);
+    }
+    VersionMap map;
+    ProductSettings game{options.game, options.gameOlder, kGameMapFile, false, true};
+    if (!PublishProduct(game, out + "/game", &map, error)) {
+        return false;
+    }
+    GateAnswerSettings& answer = options.answer;
+    answer.gameBases = WithSuffix(options.bases, "game");
+    if (options.inlineMap) {
+        answer.inlineMap = ReadText(out + "/game/" + kGameMapFile);
+    }
+    if (!options.launcher.folder.empty()) {
+        ProductSettings launcher{options.launcher, options.launcherOlder, kLauncherMapFile, true,
+                                 false};
+        if (!PublishProduct(launcher, out + "/launcher", &map, error)) {
+            return false;
+        }
+        answer.launcherBases = WithSuffix(options.bases, "launcher");
+    }
+    if (!options.next.folder.empty()) {
+        // The next version patches from the live version and every older one given.
+        std::vector<BuildFolder> older = options.gameOlder;
+        older.insert(older.begin(), options.game);
+        ProductSettings next{options.next, older, kGameMapFile, false, true};
+        if (!PublishProduct(next, out + "/predownload", &map, error)) {
+            return false;
+        }
+        answer.preDownloadBases = WithSuffix(options.bases, "predownload");
+    }
+    return WriteTextFile(out + "/gate/urls.json", GateAnswerText(answer), error) &&
+           WriteTextFile(out + "/gate/pre_download.json",
+                         PreDownloadAnswerText(answer.preDownloadBases), error);
+}
+
+bool Serve(const std::vector<std::string>& args, const std::string& tree, std::string* error) {
+    ServerSettings settings;
+    settings.tree = tree;
+    for (size_t i = 2; i + 1 < args.size(); i += 2) {
+        int* port = args[i] == "--http-port"    ? &settings.httpPort
+                    : args[i] == "--https-port" ? &settings.httpsPort
+                                                : nullptr;
+        if (port == nullptr || !ParseInt(args[i + 1], port)) {
+            *error = "unknown option " + args[i];
+            return false;
+        }
+    }
+    return PrepareServer(settings, error) && CheckServerConfig(tree, error) &&
+           StartServer(tree, error);
+}
+
+}  // namespace
+
+int PublishMain(const std::vector<std::string>& args) {
+    if (args.size() < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::error_code code;
+    const std::string tree = std::filesystem::absolute(args[1], code).lexically_normal().string();
+    std::string error;
+    bool done = false;
+    if (args[0] == "build") {
+        BuildOptions options;
+        options.out = tree;
+        if (!ParseBuild(args, &options)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        done = Build(options, &error);
+    } else if (args[0] == "serve") {
+        done = Serve(args, tree, &error);
+    } else if (args[0] == "stop" && args.size() == 2) {
+        done = StopServer(tree, &error);
+    } else {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!done) {
+        std::fprintf(stderr, "orv-publish: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace orv
