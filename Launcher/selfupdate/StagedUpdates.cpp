@@ -19,11 +19,7 @@ bool StagedPaths(const std::string& name, const std::string& updateFolder,
 }
 
 bool CopyInto(const std::string& from, const std::string& to) {
-    std::string folder;
-    std::string name;
-    if (SplitPath(to, &folder, &name)) {
-        CreateDirectories(folder);
-    }
+    CreateParentDirectories(to);
     return CopyFileReplacing(from, to);
 }
 

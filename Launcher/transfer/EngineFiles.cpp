@@ -25,14 +25,6 @@ void RemoveFile(const std::string& path) {
     std::filesystem::remove(path, error);
 }
 
-void CreateFolderOf(const std::string& path) {
-    std::string folder;
-    std::string name;
-    if (SplitPath(path, &folder, &name)) {
-        CreateDirectories(folder);
-    }
-}
-
 std::vector<PartRange> SplitIntoParts(int32_t size) {
     std::vector<PartRange> parts;
     for (int64_t begin = 0, index = 0; begin < size; begin += kPartSize, ++index) {
@@ -59,7 +51,7 @@ void DownloadEngine::DownloadFile(const std::string& urlPath, const std::string&
     }
     if (size <= 0) {
         if (!FileExists(localPath)) {
-            CreateFolderOf(localPath);
+            CreateParentDirectories(localPath);
             WriteWholeFile(localPath, "");
         }
         done(0, "");

@@ -177,11 +177,7 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
     try {
         task.errorText[0] = '\0';
         const curl_off_t limit = RateLimitOfMode(mode_);
-        std::string folder;
-        std::string name;
-        if (SplitPath(task.localPath, &folder, &name)) {
-            CreateDirectories(folder);
-        }
+        CreateParentDirectories(task.localPath);
         FinishTask(task, 0, "prepare", false);
         task.file = OpenForUpdate(task.localPath);
         if (task.file == nullptr) {

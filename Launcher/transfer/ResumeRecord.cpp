@@ -115,11 +115,7 @@ std::string ResumeRecordText(const std::vector<PartRange>& parts, const std::str
 bool WriteResumeRecord(const std::string& localPath, const std::vector<PartRange>& parts,
                        const std::string& md5) {
     const std::string path = ResumeRecordPath(localPath);
-    std::string folder;
-    std::string name;
-    if (SplitPath(path, &folder, &name)) {
-        CreateDirectories(folder);
-    }
+    CreateParentDirectories(path);
     const std::string temporary = path + ".tmp";
     if (!WriteWholeFile(temporary, ResumeRecordText(parts, md5))) {
         return false;

@@ -15,27 +15,6 @@ namespace orv {
 
 namespace {
 
-void CreateParentOf(const std::string& path) {
-    std::string folder;
-    std::string name;
-    if (SplitPath(path, &folder, &name)) {
-        CreateDirectories(folder);
-    }
-}
-
-// Moves `from` over `to`, copying when the rename fails; the copy's source is deleted
-// once the copy succeeded.
-bool MoveReplacing(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        return true;
-    }
-    if (!CopyFileReplacing(from, to)) {
-        return false;
-    }
-    std::remove(from.c_str());
-    return true;
-}
-
 // The other name of `name` when it is the listed name of a file-name pair, else "".
 std::string OtherNameOf(const std::string& name) {
     const auto& pairs = AppContext::Instance().fileNamePairs;
@@ -57,7 +36,7 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentOf(target);
+    CreateParentDirectories(target);
     const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
     const std::string& md5 = context.VersionKey(FlowPathsOf(kind).updateKey)[name].md5;
     const std::string other = OtherNameOf(name);
@@ -77,7 +56,7 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
             }
         }
     }
-    if (!downloaded.empty() && !MoveReplacing(downloaded, target)) {
+    if (!downloaded.empty() && !MoveFileReplacing(downloaded, target)) {
         *failure = name;
         return false;
     }

@@ -51,11 +51,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
             errors += " " + name + "(" + error + ")";
             continue;
         }
-        std::string folder;
-        std::string leaf;
-        if (SplitPath(target, &folder, &leaf)) {
-            CreateDirectories(folder);
-        }
+        CreateParentDirectories(target);
         if (usePatches && patches.count(name) != 0) {
             const std::string patch = downloaded + context.patchExtension;
             // An installed file that already is the new one is not patched again.

@@ -13,18 +13,6 @@ namespace orv {
 
 namespace {
 
-// Moves `from` to `to`, copying when the rename fails. True when `to` holds it.
-bool MoveOrCopy(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        return true;
-    }
-    if (!CopyFileReplacing(from, to)) {
-        return false;
-    }
-    std::remove(from.c_str());
-    return true;
-}
-
 void RemoveWithRecord(const std::string& path) {
     std::remove(path.c_str());
     std::remove(ResumeRecordPath(path).c_str());
@@ -34,17 +22,13 @@ void RemoveWithRecord(const std::string& path) {
 // a partial one brings its record along and still needs the transfer.
 bool MoveOver(const std::string& source, const std::string& target, const std::string& md5,
               bool complete, bool verify) {
-    std::string folder;
-    std::string name;
-    if (SplitPath(target, &folder, &name)) {
-        CreateDirectories(folder);
-    }
+    CreateParentDirectories(target);
     std::remove(ResumeRecordPath(target).c_str());
-    if (!MoveOrCopy(source, target)) {
+    if (!MoveFileReplacing(source, target)) {
         return false;
     }
     if (!complete) {
-        MoveOrCopy(ResumeRecordPath(source), ResumeRecordPath(target));
+        MoveFileReplacing(ResumeRecordPath(source), ResumeRecordPath(target));
         return false;
     }
     return !verify || FileHasMd5(target, md5);

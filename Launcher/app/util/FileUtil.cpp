@@ -254,6 +254,27 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) {
+        return true;
+    }
+    if (!CopyFileReplacing(from, to)) {
+        return false;
+    }
+    fs::remove(from, ec);
+    return true;
+}
+
+void CreateParentDirectories(const std::string& path) {
+    std::string folder;
+    std::string name;
+    if (SplitPath(path, &folder, &name)) {
+        CreateDirectories(folder);
+    }
+}
+
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list) {
     Json::Value root(Json::arrayValue);
     for (const std::string& item : list) {

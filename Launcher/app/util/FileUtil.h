@@ -47,6 +47,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // False (and `to` unchanged) when anything fails.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Moves `from` over `to`: a rename, or a copy (CopyFileReplacing) followed by the
+// removal of `from` when the two are on different volumes. True when `to` holds it.
+bool MoveFileReplacing(const std::string& from, const std::string& to);
+
+// Creates the folder that holds `path` with every missing parent (nothing for a bare
+// name).
+void CreateParentDirectories(const std::string& path);
+
 // Writes the list as a JSON array of strings (tab-indented JSON text).
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list);
 
