@@ -27,6 +27,9 @@ struct RunResult {
 
 class FlowFixture : public ::testing::Test {
   protected:
+    // `serverLifetimeMs` bounds how long the test server answers.
+    explicit FlowFixture(int serverLifetimeMs = 60000) : server_(serverLifetimeMs) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -58,7 +61,7 @@ class FlowFixture : public ::testing::Test {
     orv::GateAnswerSettings DefaultAnswer(int patchOption = 2) const;
 
     TempDir root_;
-    TestHttpServer server_{60000};
+    TestHttpServer server_;
     std::string launcherDir_;
     std::string gameDir_;
     std::string cdnDir_;
