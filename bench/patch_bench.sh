@@ -6,7 +6,9 @@
 # Usage: bench/patch_bench.sh [DATA_ROOT=/tmp/perfdata] [MiB=300]
 # Environment: BUILD (default: build-tools of this checkout, configured Release),
 #              SKIP_BSDIFF=1 to leave out bsdiff's diff (8 to 25 minutes on 300 MiB; an
-#              earlier bs.patch in the work folder is still applied).
+#              earlier bs.patch in the work folder is still applied),
+#              APPLY_ONLY=1 to time only the appliers on the patches of an earlier run,
+#              BASE=<build folder> to time that build's appliers too, in the same run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,13 +49,19 @@ measure() {
 
 echo "| work | wall time | CPU time | peak memory | output bytes |"
 echo "|---|---|---|---|---|"
-measure "diff: orv-diff" "$work/orv.patch" "$build/tools/diff/orv-diff" "$old" "$new" "$work/orv.patch"
-if [ "${SKIP_BSDIFF:-0}" != 1 ]; then
-  measure "diff: bsdiff" "$work/bs.patch" bsdiff "$old" "$new" "$work/bs.patch"
+if [ "${APPLY_ONLY:-0}" != 1 ]; then
+  measure "diff: orv-diff" "$work/orv.patch" "$build/tools/diff/orv-diff" "$old" "$new" "$work/orv.patch"
+  if [ "${SKIP_BSDIFF:-0}" != 1 ]; then
+    measure "diff: bsdiff" "$work/bs.patch" bsdiff "$old" "$new" "$work/bs.patch"
+  fi
+  measure "diff: xdelta3 -e" "$work/x.vcdiff" xdelta3 -e -f -s "$old" "$new" "$work/x.vcdiff"
 fi
-measure "diff: xdelta3 -e" "$work/x.vcdiff" xdelta3 -e -f -s "$old" "$new" "$work/x.vcdiff"
 measure "apply: ApplyPatch" "$work/out1" "$build/tools/diff/orv-apply" "$old" "$work/out1" "$work/orv.patch"
 measure "apply: ApplyPatchInMemory" "$work/out2" "$build/tools/diff/orv-apply" --in-memory "$old" "$work/out2" "$work/orv.patch"
+if [ -n "${BASE:-}" ]; then
+  measure "apply: ApplyPatch (base)" "$work/out1" "$BASE/tools/diff/orv-apply" "$old" "$work/out1" "$work/orv.patch"
+  measure "apply: ApplyPatchInMemory (base)" "$work/out2" "$BASE/tools/diff/orv-apply" --in-memory "$old" "$work/out2" "$work/orv.patch"
+fi
 if [ -f "$work/bs.patch" ]; then
   measure "apply: bspatch" "$work/out3" bspatch "$old" "$work/out3" "$work/bs.patch"
 fi

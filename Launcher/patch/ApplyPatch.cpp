@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "patch/OldFileWindow.h"
 #include "patch/PatchExitFlag.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
@@ -13,25 +15,27 @@ namespace orv {
 
 namespace {
 
-// Old bytes are read in windows of at least this size, so the mostly forward walk of a
-// patch over the old file costs few reads.
-constexpr int64_t kOldReadAhead = int64_t(1) << 20;
+// New bytes are built in a buffer of this size and written out whenever it fills, and
+// old bytes are read through a window of kOldWindowBytes: both stay in the processor's
+// cache and cost few page faults, whatever the file sizes.
+constexpr size_t kOutBytes = size_t(1) << 20;
+constexpr size_t kOldWindowBytes = size_t(4) << 20;
 
-// The tuple loop of one application. New bytes collect in `out_` and are written in
-// full buffers; the old file is read through the window `old_`.
+// The tuple loop of one application. New bytes are counted in chunks of
+// kPatchChunkBytes: write failures and the exit flag are looked at when a chunk is full
+// and at the end, so a stopped run leaves whole chunks behind.
 class StreamApplier {
   public:
-    StreamApplier(const PatchImage& image, const PatchHeader& header, std::FILE* oldFile,
-                  int64_t oldSize, std::FILE* newFile, uint8_t* out, uint8_t* old)
+    StreamApplier(const PatchImage& image, const PatchHeader& header, OldFileWindow* old,
+                  int64_t oldSize, std::FILE* newFile, uint8_t* out)
         : header_(header),
           control_(image.bytes.get(), image.size),
           diff_(image.bytes.get(), image.size),
           extra_(image.bytes.get(), image.size),
-          oldFile_(oldFile),
+          old_(old),
           oldSize_(oldSize),
           newFile_(newFile),
-          out_(out),
-          old_(old) {
+          out_(out) {
         control_.Seek(kPatchHeaderBytes);
         diff_.Seek(kPatchHeaderBytes + header.controlLength);
         extra_.Seek(kPatchHeaderBytes + header.controlLength + header.diffLength);
@@ -75,22 +79,29 @@ class StreamApplier {
     }
 
   private:
-    // Room for at least one more byte in `out_`: writes a full buffer out. False when
-    // the write fails or the exit flag is set after it.
+    // Room for at least one more byte in the current chunk: a full chunk is written
+    // out. False when a write failed or the exit flag is set after it.
     bool MakeRoom() {
-        if (outLength_ < kPatchChunkBytes) {
+        if (chunkUsed_ < kPatchChunkBytes) {
             return true;
         }
+        chunkUsed_ = 0;
         return Flush() && !PatchExitFlagSet();
     }
 
+    // Writes what the buffer holds; false when this or an earlier write failed.
     bool Flush() {
-        if (outLength_ == 0) {
-            return true;
+        WriteOut();
+        return !writeFailed_;
+    }
+
+    // A failed write is remembered and reported at the end of the chunk; nothing more
+    // is written after it.
+    void WriteOut() {
+        if (outLength_ > 0 && !writeFailed_) {
+            writeFailed_ = std::fwrite(out_, 1, outLength_, newFile_) != outLength_;
         }
-        const size_t length = outLength_;
         outLength_ = 0;
-        return std::fwrite(out_, 1, length, newFile_) == length;
     }
 
     // `length` diff bytes plus the old bytes from `oldPos` on.
@@ -101,12 +112,12 @@ class StreamApplier {
                 return false;
             }
             const size_t piece =
-                std::min<int64_t>(length - done, int64_t(kPatchChunkBytes - outLength_));
-            uint8_t* target = out_ + outLength_;
-            if (!diff_.CopyTo(target, piece) || !AddOld(target, oldPos + done, piece)) {
+                std::min<int64_t>(length - done, int64_t(kPatchChunkBytes - chunkUsed_));
+            const uint8_t* diff = nullptr;
+            if (!diff_.Take(piece, &diff) || !EmitSum(diff, oldPos + done, piece)) {
                 return false;
             }
-            outLength_ += piece;
+            chunkUsed_ += piece;
             done += int64_t(piece);
         }
         return true;
@@ -120,45 +131,60 @@ class StreamApplier {
                 return false;
             }
             const size_t piece =
-                std::min<int64_t>(length - done, int64_t(kPatchChunkBytes - outLength_));
-            if (!extra_.CopyTo(out_ + outLength_, piece)) {
+                std::min<int64_t>(length - done, int64_t(kPatchChunkBytes - chunkUsed_));
+            const uint8_t* extra = nullptr;
+            if (!extra_.Take(piece, &extra)) {
                 return false;
             }
-            outLength_ += piece;
+            Emit(extra, piece);
+            chunkUsed_ += piece;
             done += int64_t(piece);
         }
         return true;
     }
 
-    // Adds the old bytes of [start, start + length) that lie inside the old file, each
-    // to the byte at its own distance from `start`.
-    bool AddOld(uint8_t* target, int64_t start, size_t length) {
-        int64_t from = 0;
-        int64_t to = 0;
-        if (!OldOverlap(start, int64_t(length), oldSize_, &from, &to)) {
-            return true;
-        }
-        if (from < windowStart_ || to > windowStart_ + windowLength_) {
-            if (!FillWindow(from, to)) {
-                return false;
+    void Emit(const uint8_t* bytes, size_t length) {
+        while (length > 0) {
+            const size_t part = std::min(length, kOutBytes - outLength_);
+            std::memcpy(out_ + outLength_, bytes, part);
+            outLength_ += part;
+            bytes += part;
+            length -= part;
+            if (outLength_ == kOutBytes) {
+                WriteOut();
             }
         }
-        AddBytes(target + (from - start), old_ + (from - windowStart_), size_t(to - from));
-        return true;
     }
 
-    // Reads old bytes from `from` on, at least up to `to` (at most one buffer).
-    bool FillWindow(int64_t from, int64_t to) {
-        const int64_t length = std::min(oldSize_ - from, std::max(to - from, kOldReadAhead));
-        windowStart_ = from;
-        windowLength_ = 0;
-        if (std::fseek(oldFile_, long(from), SEEK_SET) != 0) {
-            return false;
+    // Diff bytes plus the old bytes of [start, start + length) that lie inside the old
+    // file, each added to the byte at its own distance from `start`.
+    bool EmitSum(const uint8_t* diff, int64_t start, size_t length) {
+        while (length > 0) {
+            const size_t part = std::min({length, kOutBytes - outLength_, old_->Capacity()});
+            uint8_t* target = out_ + outLength_;
+            int64_t from = 0;
+            int64_t to = 0;
+            if (!OldOverlap(start, int64_t(part), oldSize_, &from, &to)) {
+                std::memcpy(target, diff, part);
+            } else {
+                const uint8_t* old = old_->Bytes(from, size_t(to - from));
+                if (old == nullptr) {
+                    return false;
+                }
+                const size_t head = size_t(from - start);
+                const size_t middle = size_t(to - from);
+                std::memcpy(target, diff, head);
+                AddBytesTo(target + head, diff + head, old, middle);
+                std::memcpy(target + head + middle, diff + head + middle, part - head - middle);
+            }
+            outLength_ += part;
+            diff += part;
+            start += int64_t(part);
+            length -= part;
+            if (outLength_ == kOutBytes) {
+                WriteOut();
+            }
         }
-        if (std::fread(old_, 1, size_t(length), oldFile_) != size_t(length)) {
-            return false;
-        }
-        windowLength_ = length;
         return true;
     }
 
@@ -166,14 +192,13 @@ class StreamApplier {
     ByteCursor control_;
     ByteCursor diff_;
     ByteCursor extra_;
-    std::FILE* oldFile_;
+    OldFileWindow* old_;
     const int64_t oldSize_;
     std::FILE* newFile_;
     uint8_t* out_;
     size_t outLength_ = 0;
-    uint8_t* old_;
-    int64_t windowStart_ = 0;
-    int64_t windowLength_ = 0;
+    size_t chunkUsed_ = 0;
+    bool writeFailed_ = false;
 };
 
 }  // namespace
@@ -213,18 +238,18 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
         *error = 0;
         return kPatchDiffCut;
     }
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kPatchChunkBytes]);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutBytes]);
     if (!out) {
         *error = 0;
         return kPatchFirstBufferError;
     }
-    std::unique_ptr<uint8_t[]> old(new (std::nothrow) uint8_t[kPatchChunkBytes]);
+    std::unique_ptr<uint8_t[]> old(new (std::nothrow) uint8_t[kOldWindowBytes]);
     if (!old) {
         *error = 0;
         return kPatchSecondBufferError;
     }
-    StreamApplier applier(image, header, oldFile.get(), oldSize, newFile.get(), out.get(),
-                          old.get());
+    OldFileWindow window(oldFile.get(), oldSize, old.get(), kOldWindowBytes);
+    StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get());
     const int cause = applier.Run();
     *error = cause;
     if (cause != 0) {

@@ -1,7 +1,9 @@
 #pragma once
 // The streaming patch applier: builds the new file from the old file and a patch
-// container, holding the patch image and two fixed 50 MiB buffers whatever the file
-// sizes. Runs on the worker thread; stops early when the patch exit flag is set.
+// container, holding the patch image and two small fixed buffers whatever the file
+// sizes. The new file is written in chunks of kPatchChunkBytes, each looked at for
+// write failures and the patch exit flag when it is complete. Runs on the worker thread;
+// stops early when the patch exit flag is set.
 #include <cstddef>
 #include <string>
 

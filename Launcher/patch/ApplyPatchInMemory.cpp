@@ -1,10 +1,12 @@
 #include "patch/ApplyPatchInMemory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "patch/OldFileWindow.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
 
@@ -12,25 +14,41 @@ namespace orv {
 
 namespace {
 
-struct Buffer {
-    std::unique_ptr<uint8_t[]> bytes;
-    int64_t size = 0;
-};
+// Old bytes are read through a window of this size (see OldFileWindow), not whole: the
+// new file is built in the one buffer it needs.
+constexpr size_t kOldWindowBytes = size_t(4) << 20;
 
-// Reads the whole old file into a buffer of its size + 1 bytes.
-bool ReadOldFile(const std::string& path, Buffer* old) {
-    StdFile file = OpenRegularFile(path, &old->size);
-    if (!file) {
-        return false;
+// What RunTuples found.
+enum class TupleResult { kOk, kCorrupt, kOldReadFailed };
+
+// target[0, length) = diff bytes plus the old bytes of [oldPos, oldPos + length) that
+// lie inside the old file.
+bool AddOld(const uint8_t* diff, int64_t oldPos, int64_t length, OldFileWindow* old,
+            int64_t oldSize, uint8_t* target) {
+    int64_t from = 0;
+    int64_t to = 0;
+    if (!OldOverlap(oldPos, length, oldSize, &from, &to)) {
+        std::memcpy(target, diff, size_t(length));
+        return true;
     }
-    old->bytes.reset(new (std::nothrow) uint8_t[size_t(old->size) + 1]);
-    return old->bytes &&
-           std::fread(old->bytes.get(), 1, size_t(old->size), file.get()) == size_t(old->size);
+    const int64_t head = from - oldPos;
+    std::memcpy(target, diff, size_t(head));
+    for (int64_t at = from; at < to;) {
+        const size_t part = size_t(std::min<int64_t>(to - at, int64_t(old->Capacity())));
+        const uint8_t* bytes = old->Bytes(at, part);
+        if (bytes == nullptr) {
+            return false;
+        }
+        AddBytesTo(target + (at - oldPos), diff + (at - oldPos), bytes, part);
+        at += int64_t(part);
+    }
+    std::memcpy(target + (to - oldPos), diff + (to - oldPos), size_t(oldPos + length - to));
+    return true;
 }
 
-// The tuple loop over memory; false on any corrupt tuple or block that runs out.
-bool RunTuples(ByteCursor* control, ByteCursor* diff, ByteCursor* extra, const Buffer& old,
-               uint8_t* target, int64_t newSize) {
+// The tuple loop over memory: kCorrupt on any corrupt tuple or block that runs out.
+TupleResult RunTuples(ByteCursor* control, ByteCursor* diff, ByteCursor* extra, OldFileWindow* old,
+                      int64_t oldSize, uint8_t* target, int64_t newSize) {
     int64_t newPos = 0;
     int64_t oldPos = 0;
     while (newPos < newSize) {
@@ -39,34 +57,35 @@ bool RunTuples(ByteCursor* control, ByteCursor* diff, ByteCursor* extra, const B
         int64_t step = 0;
         if (!ReadPatchNumber(control, &add) || !ReadPatchNumber(control, &copy) ||
             !ReadPatchNumber(control, &step)) {
-            return false;
+            return TupleResult::kCorrupt;
         }
         if (add < 0 || copy < 0 || newPos + add > newSize) {
-            return false;
+            return TupleResult::kCorrupt;
         }
-        if (!diff->CopyTo(target + newPos, size_t(add))) {
-            return false;
+        const uint8_t* diffBytes = nullptr;
+        if (!diff->Take(size_t(add), &diffBytes)) {
+            return TupleResult::kCorrupt;
         }
-        int64_t from = 0;
-        int64_t to = 0;
-        if (OldOverlap(oldPos, add, old.size, &from, &to)) {
-            AddBytes(target + newPos + (from - oldPos), old.bytes.get() + from, size_t(to - from));
+        if (add > 0 && !AddOld(diffBytes, oldPos, add, old, oldSize, target + newPos)) {
+            return TupleResult::kOldReadFailed;
         }
         if (newPos + add + copy > newSize || !extra->CopyTo(target + newPos + add, size_t(copy))) {
-            return false;
+            return TupleResult::kCorrupt;
         }
         oldPos += add + step;
         newPos += add + copy;
     }
-    return true;
+    return TupleResult::kOk;
 }
 
-// Builds the new file in `target`, made for `targetSize` bytes. Prints why on failure.
-bool ApplyImage(const PatchImage& image, const PatchHeader& header, const Buffer& old,
-                uint8_t* target, int64_t targetSize) {
+// Builds the new file in `target`, made for `targetSize` bytes. Prints why on failure:
+// a corrupt patch, or "old file" when reading the old file failed (kOldReadFailed).
+TupleResult ApplyImage(const PatchImage& image, const PatchHeader& header,
+                       const std::string& oldPath, OldFileWindow* old, int64_t oldSize,
+                       uint8_t* target, int64_t targetSize) {
     if (header.newSize != targetSize) {
         std::printf("Corrupt param of newsize\n");
-        return false;
+        return TupleResult::kCorrupt;
     }
     const int64_t diffStart = int64_t(kPatchHeaderBytes) + header.controlLength;
     const int64_t extraStart = diffStart + header.diffLength;
@@ -75,20 +94,22 @@ bool ApplyImage(const PatchImage& image, const PatchHeader& header, const Buffer
     ByteCursor extra(image.bytes.get(), image.size);
     if (int64_t(image.size) < diffStart) {
         std::printf("fseeko(%s, %lld)\n", "patchfile", static_cast<long long>(diffStart));
-        return false;
+        return TupleResult::kCorrupt;
     }
     if (int64_t(image.size) < extraStart) {
         std::printf("fseeko(%s, %lld)\n", "patchfile", static_cast<long long>(extraStart));
-        return false;
+        return TupleResult::kCorrupt;
     }
     control.Seek(kPatchHeaderBytes);
     diff.Seek(size_t(diffStart));
     extra.Seek(size_t(extraStart));
-    if (!RunTuples(&control, &diff, &extra, old, target, targetSize)) {
+    const TupleResult result = RunTuples(&control, &diff, &extra, old, oldSize, target, targetSize);
+    if (result == TupleResult::kOldReadFailed) {
+        std::printf("old file: %s\n", oldPath.c_str());
+    } else if (result == TupleResult::kCorrupt) {
         std::printf("Corrupt patch\n");
-        return false;
     }
-    return true;
+    return result;
 }
 
 bool WriteNewFile(const std::string& path, const uint8_t* bytes, int64_t size) {
@@ -134,22 +155,31 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
         std::printf("Corrupt patch\n");
         return -1;
     }
-    Buffer old;
-    if (!ReadOldFile(oldPath, &old)) {
+    int64_t oldSize = 0;
+    StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
+    std::unique_ptr<uint8_t[]> oldBuffer(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    if (!oldFile || !oldBuffer) {
         std::printf("old file: %s\n", oldPath.c_str());
         return -1;
     }
+    OldFileWindow old(oldFile.get(), oldSize, oldBuffer.get(), kOldWindowBytes);
     std::unique_ptr<uint8_t[]> target(new (std::nothrow) uint8_t[size_t(header.newSize) + 1]);
     if (!target) {
         std::printf("Failed to allocate memory for new\n");
         return -1;
     }
-    if (!ApplyImage(image, header, old, target.get(), header.newSize)) {
-        std::printf("bapatch failed:\n");
+    const TupleResult result =
+        ApplyImage(image, header, oldPath, &old, oldSize, target.get(), header.newSize);
+    if (result != TupleResult::kOk) {
+        // A failed read of the old file has printed its own line.
+        if (result == TupleResult::kCorrupt) {
+            std::printf("bapatch failed:\n");
+        }
         return -1;
     }
     image.bytes.reset();
-    old.bytes.reset();
+    oldBuffer.reset();
+    oldFile.reset();
     return WriteNewFile(newPath, target.get(), header.newSize) ? 0 : -1;
 }
 

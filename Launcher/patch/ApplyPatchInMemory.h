@@ -1,7 +1,7 @@
 #pragma once
-// The in-memory patch applier: reads the whole old file, builds the whole new file in
-// memory and writes it in one write. Same format and rejections as ApplyPatch; it does
-// not look at the exit flag. Runs on the worker thread.
+// The in-memory patch applier: builds the whole new file in memory (reading the old file
+// through a small window) and writes it in one write, so a failed patch writes nothing. Same format
+// and rejections as ApplyPatch; it does not look at the exit flag. Runs on the worker thread.
 #include <string>
 
 namespace orv {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -36,19 +37,50 @@ int ReadHeaderWord(std::FILE* file, uint32_t* value) {
     return 0;
 }
 
+// Bytes left in the file from its current position, or -1 when it cannot seek.
+int64_t BytesLeft(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) {
+        return -1;
+    }
+    return int64_t(end) - here;
+}
+
 // 0 when all of `count` bytes were read into *out, else 1 (read error) or 2 (short).
-int ReadPacked(std::FILE* file, uint32_t count, std::vector<uint8_t>* out) {
+// When the file is known to hold them, one read into an uninitialised buffer;
+// otherwise the buffer grows step by step with what the file delivers.
+int ReadPacked(std::FILE* file, uint32_t count, std::unique_ptr<uint8_t[]>* out) {
+    if (BytesLeft(file) >= int64_t(count)) {
+        out->reset(new (std::nothrow) uint8_t[size_t(count) + 1]);
+        if (!*out) {
+            return 1;
+        }
+        if (std::fread(out->get(), 1, count, file) == count) {
+            return 0;
+        }
+        return std::ferror(file) ? 1 : 2;
+    }
+    std::vector<uint8_t> grown;
     size_t have = 0;
     while (have < count) {
         const size_t step =
             std::min<size_t>(count - have, std::clamp<size_t>(have, kFirstReadStep, kMaxReadStep));
-        out->resize(have + step);
-        const size_t got = std::fread(out->data() + have, 1, step, file);
+        grown.resize(have + step);
+        const size_t got = std::fread(grown.data() + have, 1, step, file);
         have += got;
         if (got < step) {
             return std::ferror(file) ? 1 : 2;
         }
     }
+    out->reset(new (std::nothrow) uint8_t[grown.size() + 1]);
+    if (!*out) {
+        return 1;
+    }
+    std::copy(grown.begin(), grown.end(), out->get());
     return 0;
 }
 
@@ -100,11 +132,11 @@ int ReadPatchContainer(std::FILE* file, PatchImage* image) {
     if (int failed = ReadHeaderWord(file, &packedSize); failed != 0) {
         return failed == 1 ? kContainerPackedReadError : kContainerPackedShort;
     }
-    std::vector<uint8_t> packed;
+    std::unique_ptr<uint8_t[]> packed;
     if (int failed = ReadPacked(file, packedSize, &packed); failed != 0) {
         return failed == 1 ? kContainerDataReadError : kContainerDataShort;
     }
-    return InflatePatchImage(packed.data(), packed.size(), imageSize, image);
+    return InflatePatchImage(packed.get(), packedSize, imageSize, image);
 }
 
 }  // namespace orv

@@ -52,4 +52,10 @@ void AddBytes(uint8_t* target, const uint8_t* source, size_t count) {
     }
 }
 
+void AddBytesTo(uint8_t* target, const uint8_t* diff, const uint8_t* old, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        target[i] = static_cast<uint8_t>(diff[i] + old[i]);
+    }
+}
+
 }  // namespace orv

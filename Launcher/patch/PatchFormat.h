@@ -34,4 +34,8 @@ bool OldOverlap(int64_t start, int64_t length, int64_t oldSize, int64_t* from, i
 // target[i] += source[i] (modulo 256) for i < count.
 void AddBytes(uint8_t* target, const uint8_t* source, size_t count);
 
+// target[i] = diff[i] + old[i] (modulo 256) for i < count: one pass instead of a copy
+// and an add. `target` may not overlap the sources.
+void AddBytesTo(uint8_t* target, const uint8_t* diff, const uint8_t* old, size_t count);
+
 }  // namespace orv
