@@ -204,7 +204,7 @@ class DownloadEngine {
     void ReleaseBlockingHandle(void* handle);
     // One blocking request with the common options; the answer goes to *buffer
     // (discarded when null). Returns the transfer result; *status the HTTP status.
-    int PerformRequest(const RequestSpec& spec, std::string* buffer, long* status);
+    int PerformRequest(const RequestSpec& request, std::string* buffer, long* status);
     // Calls `attempt` with the current addresses, three times each, until it returns
     // true, the addresses run out or the engine stops running.
     void AttemptLoop(const std::function<bool(const std::string& base)>& attempt);

@@ -58,13 +58,13 @@ void DownloadEngine::ReleaseBlockingHandle(void* handle) {
     curl_easy_cleanup(handle);
 }
 
-int DownloadEngine::PerformRequest(const RequestSpec& spec, std::string* buffer, long* status) {
+int DownloadEngine::PerformRequest(const RequestSpec& request, std::string* buffer, long* status) {
     CURL* handle = NewBlockingHandle();
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
     AnswerSink sink{&running_, buffer, kMaxAnswerBytes};
-    curl_easy_setopt(handle, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     SetVerification(handle, caBundle_);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "libcurl-agent/1.0");
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -73,16 +73,16 @@ int DownloadEngine::PerformRequest(const RequestSpec& spec, std::string* buffer,
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, spec.connectSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, spec.totalSeconds);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, request.connectSeconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.totalSeconds);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeAnswer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-    if (!spec.body.empty()) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, spec.body.c_str());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(spec.body.size()));
+    if (!request.body.empty()) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.c_str());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
     }
-    if (spec.range != nullptr) {
-        curl_easy_setopt(handle, CURLOPT_RANGE, spec.range);
+    if (request.range != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_RANGE, request.range);
     }
     const CURLcode result = curl_easy_perform(handle);
     *status = 0;
