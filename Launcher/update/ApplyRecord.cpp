@@ -1,5 +1,6 @@
 #include "update/ApplyRecord.h"
 
+#include "app/util/FileUtil.h"
 #include "config/JsonFile.h"
 
 namespace orv {
@@ -35,7 +36,10 @@ bool WriteApplyRecord(const std::string& path, const ApplyRecord& record) {
     for (const std::string& name : record.fileList) {
         list.append(name);
     }
-    return WriteJsonFile(path, root);
+    // Written beside the record and renamed over it, so a crash never leaves a
+    // half-written record behind.
+    const std::string temporary = path + ".tmp";
+    return WriteJsonFile(temporary, root) && MoveFileReplacing(temporary, path);
 }
 
 }  // namespace orv

@@ -66,6 +66,8 @@ TEST(ApplyRecord, RoundTripAndUnreadableShapes) {
     ASSERT_TRUE(ReadApplyRecord(path, &read));
     EXPECT_EQ(read.version, "10077_1_2");
     EXPECT_EQ(read.fileList, record.fileList);
+    // The record replaces the old one whole; no temporary file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
     for (const char* text : {"not json", "{\"version\": 1, \"fileList\": []}",
                              "{\"version\": \"v\", \"fileList\": {}}", "[]"}) {
