@@ -14,7 +14,6 @@ void MainThread::Run() {
 }
 
 void MainThread::Start() {
-    started_ = true;
     AppContext& context = AppContext::Instance();
     context.SetHooks(parts_.hooks);
     context.Initialize({launcherFolder_, platform::UserLocaleId()});
@@ -25,7 +24,6 @@ void MainThread::Start() {
     worker_.Start(
         [this, &context] {
             context.WorkerStart();
-            context.flowStarted = false;
             worker_.PostRepeated([&context] { context.FlowTick(); }, kFlowTickUs);
         },
         [&context] { context.WorkerStop(); });
@@ -37,11 +35,6 @@ void MainThread::Start() {
 }
 
 void MainThread::End() {
-    // A loop that ended before it started (a signal during start-up) has nothing to
-    // save: the record was never read, and writing it now would lose it.
-    if (!started_) {
-        return;
-    }
     AppContext& context = AppContext::Instance();
     if (parts_.uiEnd) {
         parts_.uiEnd();

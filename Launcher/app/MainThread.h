@@ -23,7 +23,6 @@ class MainThread {
     UiThread& ui_;
     const LauncherParts& parts_;
     const std::string launcherFolder_;
-    bool started_ = false;
     TaskThread worker_{"MiscThread", 1};
 };
 

@@ -254,22 +254,31 @@ void TestHttpServer::AcceptLoop() {
     }
 }
 
+// Waits up to one poll period for bytes and appends them. False when the peer closed
+// the connection or the read failed; true also when nothing arrived yet.
+static bool ReceiveSome(int fd, std::string* pending) {
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, kPollMs) <= 0) {
+        return true;
+    }
+    char chunk[16384];
+    const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
+    if (got <= 0) {
+        return false;
+    }
+    pending->append(chunk, size_t(got));
+    return true;
+}
+
 bool TestHttpServer::ReadRequest(int fd, std::string* pending, HttpRequest* request) {
     size_t headEnd = std::string::npos;
-    char chunk[16384];
     while ((headEnd = pending->find("\r\n\r\n")) == std::string::npos) {
         if (pending->size() > kMaxHeaderBytes || Expired()) {
             return false;
         }
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, kPollMs) <= 0) {
-            continue;
-        }
-        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (got <= 0) {
+        if (!ReceiveSome(fd, pending)) {
             return false;
         }
-        pending->append(chunk, size_t(got));
     }
     if (!ParseHead(pending->substr(0, headEnd), request)) {
         return false;
@@ -288,15 +297,9 @@ bool TestHttpServer::ReadRequest(int fd, std::string* pending, HttpRequest* requ
         if (Expired()) {
             return false;
         }
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, kPollMs) <= 0) {
-            continue;
-        }
-        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (got <= 0) {
+        if (!ReceiveSome(fd, pending)) {
             return false;
         }
-        pending->append(chunk, size_t(got));
     }
     request->body = pending->substr(0, length);
     pending->erase(0, length);
