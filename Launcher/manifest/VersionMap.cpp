@@ -129,7 +129,10 @@ void CompareMaps(VersionMap* local, const VersionMap& remote, VersionMap* update
             local->erase(found);
         }
         for (const auto& [key, entry] : *local) {
-            removed->push_back(key);
+            // The flat form's "version" pseudo-entry names no file.
+            if (key != kVersionKey) {
+                removed->push_back(key);
+            }
         }
     }
     update->erase(kVersionKey);

@@ -121,6 +121,17 @@ TEST(CompareMapsTest, DiffsAndRemoves) {
     EXPECT_TRUE(local.count("c") && local.count("z"));
 }
 
+TEST(CompareMapsTest, FlatLocalAgainstListedRemoveNoVersionFile) {
+    // A flat-form local map carries the "version" pseudo-entry; a listed-form remote map
+    // does not. The pseudo-entry names no file and must not be deleted as one.
+    VersionMap local{{"a", {kMd5A, 1}}, {"version", {"1_0_0", 0}}};
+    VersionMap update;
+    std::vector<std::string> removed;
+    CompareMaps(&local, {{"a", {kMd5A, 1}}}, &update, &removed);
+    EXPECT_TRUE(update.empty());
+    EXPECT_TRUE(removed.empty());
+}
+
 TEST(CompareMapsTest, IdenticalMapsGiveNothing) {
     const VersionMap remote{{"a", {kMd5A, 1}}, {"d/e", {kMd5B, 2}}};
     VersionMap local = remote;
