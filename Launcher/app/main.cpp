@@ -12,8 +12,9 @@
 #include "config/SkinSession.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"
+#include "selfupdate/BuiltinFonts.h"
+#include "selfupdate/FontInstall.h"
 #include "selfupdate/SelfReplace.h"
-#include "selfupdate/StagedUpdates.h"
 #include "telemetry/Telemetry.h"
 #include "transfer/DownloadEngine.h"
 #include "uikit/BuiltinSkin.h"
@@ -40,7 +41,25 @@ int main(int argc, char** argv) {
     parts.replace = [](const std::vector<std::string>& arguments) {
         orv::RunReplaceMode(arguments);
     };
-    parts.removeInstalledFonts = [] { orv::RemoveFontFiles(platform::UserFontFolder()); };
+    // The toolkit's font registry: the Qt user interface passes its registry here.
+    uikit::FontRegistry* fontRegistry = nullptr;
+    if (fontRegistry != nullptr) {
+        parts.hooks.installFonts = [fontRegistry] {
+            const orv::AppContext& context = orv::AppContext::Instance();
+            orv::FontInstallation fonts;
+            fonts.fontFolder = platform::UserFontFolder();
+            fonts.launcherFolder = context.LauncherFolder();
+            fonts.updateFolder = orv::kUpdateFolder;
+            fonts.textOption = context.overrides.textOption;
+            for (size_t i = 0; i < fonts.sources.size(); ++i) {
+                fonts.sources[i] = orv::BuiltinFont(i);
+            }
+            orv::InstallFonts(fonts, *fontRegistry);
+        };
+    }
+    parts.removeInstalledFonts = [fontRegistry] {
+        orv::RemoveInstalledFonts(platform::UserFontFolder(), fontRegistry);
+    };
     parts.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher("", launcherPending);
     };

@@ -81,6 +81,10 @@ std::vector<std::string> ApplyFontUpdate(const std::string& launcherFolder,
 
 std::vector<std::string> RemoveFontFiles(const std::string& fontFolder) {
     std::vector<std::string> failed;
+    // Without a font folder the bare names would point into the launcher folder.
+    if (fontFolder.empty()) {
+        return failed;
+    }
     for (const char* name : kFontFiles) {
         std::error_code ec;
         std::filesystem::remove(JoinPath(fontFolder, name), ec);

@@ -31,8 +31,8 @@ std::vector<std::string> ApplyFontUpdate(const std::string& launcherFolder,
                                          const std::string& updateFolder,
                                          const std::string& fontFolder);
 
-// Deletes the launcher's four fonts from the font folder (missing ones are no error).
-// Returns the names that could not be deleted.
+// Deletes the launcher's four fonts from the font folder (missing ones are no error;
+// an empty folder deletes nothing). Returns the names that could not be deleted.
 std::vector<std::string> RemoveFontFiles(const std::string& fontFolder);
 
 }  // namespace orv

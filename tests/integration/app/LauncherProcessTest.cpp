@@ -126,5 +126,36 @@ TEST_F(LauncherProcess, ReplacementRunInstallsTheStagedLauncherAndRemovesItsCopy
     EXPECT_EQ(::access(exe_.c_str(), X_OK), 0);
 }
 
+// The same with only a font staged: no executable is copied, the font reaches the
+// user's font folder and the launcher folder, the list goes, nothing is started.
+TEST_F(LauncherProcess, ReplacementRunWithOnlyAFontStagedInstallsTheFont) {
+    CreateDirectories(folder_ / "update");
+    ASSERT_TRUE(WriteWholeFile(folder_ / "update/LomaN.ttf", "new loma"));
+    ASSERT_TRUE(WriteStringList(folder_ / "update/font_update.txt", {"LomaN.ttf"}));
+    std::string original;
+    ASSERT_TRUE(ReadWholeFile(exe_, &original));
+    ::setenv("XDG_DATA_HOME", (runtime_ / "data").c_str(), 1);
+    {
+        orvtest::CurrentDir cd(folder_.path());
+        ASSERT_TRUE(ReplaceLauncher("", false));
+    }
+    ::unsetenv("XDG_DATA_HOME");
+
+    const auto installed = [&] {
+        std::string bytes;
+        return ReadWholeFile(runtime_ / "data/fonts/LomaN.ttf", &bytes) && bytes == "new loma" &&
+               !FileExists(folder_ / "launcher_temp.exe");
+    };
+    ASSERT_TRUE(WaitFor(installed, 15s));
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(folder_ / "LomaN.ttf", &bytes));
+    EXPECT_EQ(bytes, "new loma");
+    EXPECT_FALSE(FileExists(folder_ / "update/font_update.txt"));
+    EXPECT_FALSE(FileExists(folder_ / "update/LomaN.ttf"));
+    ASSERT_TRUE(ReadWholeFile(exe_, &bytes));
+    EXPECT_TRUE(bytes == original) << "the installed launcher was replaced";
+    EXPECT_FALSE(FileExists(folder_ / "save/EnvConfig.json")) << "a launcher was started";
+}
+
 }  // namespace
 }  // namespace orv

@@ -40,8 +40,12 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     std::atomic<bool> flowOnWorker{false};
     std::atomic<int> stops{0};
     std::atomic<bool> quitting{false};
+    std::atomic<bool> workerStarted{false};
+    std::atomic<bool> fontsBeforeWorker{false};
 
     LauncherParts parts;
+    parts.hooks.installFonts = [&] { fontsBeforeWorker = ui.IsCurrent() && !workerStarted; };
+    parts.hooks.engineInitialize = [&] { workerStarted = true; };
     parts.hooks.startFlow = [&](int kind) {
         flowOnWorker = kind == kLauncherFlow && !ui.IsCurrent();
     };
@@ -61,6 +65,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     watchdog.join();
 
     EXPECT_TRUE(flowOnWorker);
+    EXPECT_TRUE(fontsBeforeWorker);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(FileExists(dir / "save/Log.json"));
     EXPECT_TRUE(FileExists(dir / "save/EnvConfig.json"));
