@@ -114,4 +114,8 @@ bool ProcessAlive(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
 }  // namespace platform

@@ -23,4 +23,7 @@ int WaitProgram(pid_t pid);
 // True when a process with this pid exists.
 bool ProcessAlive(pid_t pid);
 
+// True when the process runs with the effective user id 0.
+bool RunningAsRoot();
+
 }  // namespace platform

@@ -174,4 +174,83 @@ void CloseFd(int fd) {
     }
 }
 
+namespace {
+
+// True when `path` is a socket file of ours that no process listens on.
+bool IsStaleSocket(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) {
+        return false;
+    }
+    const int fd = ConnectUnix(path, NowMs() + 200);
+    if (fd >= 0) {
+        CloseFd(fd);
+        return false;
+    }
+    return fd == -ECONNREFUSED;
+}
+
+}  // namespace
+
+int ListenUnixNonBlocking(const std::string& path) {
+    int fd = ListenUnix(path);
+    if (fd < 0 && errno == EADDRINUSE && IsStaleSocket(path) && ::unlink(path.c_str()) == 0) {
+        fd = ListenUnix(path);
+    }
+    if (fd < 0) {
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        const int error = errno;
+        CloseFd(fd);
+        ::unlink(path.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+int AcceptUnix(int listenFd) {
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EINTR) {
+            return errno == EWOULDBLOCK ? -EAGAIN : -errno;
+        }
+    }
+}
+
+long ReadAvailable(int fd, char* out, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::recv(fd, out, size, MSG_DONTWAIT);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR) {
+            return errno == EWOULDBLOCK ? -EAGAIN : -errno;
+        }
+    }
+}
+
+long WriteAvailable(int fd, const char* bytes, std::size_t size) {
+    for (;;) {
+        const ssize_t put = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put >= 0) {
+            return static_cast<long>(put);
+        }
+        if (errno != EINTR) {
+            return errno == EWOULDBLOCK ? -EAGAIN : -errno;
+        }
+    }
+}
+
+bool RemoveSocketFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == ::getuid() && ::unlink(path.c_str()) == 0;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers over Unix stream sockets for the window endpoints. Every wait is
 // bounded by a deadline on the monotonic clock (milliseconds, see NowMs).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,5 +31,28 @@ int ReadFrame(int fd, int64_t deadlineMs, FrameKind* kind, WindowMessage* messag
 
 // Closes a descriptor, ignoring EINTR.
 void CloseFd(int fd);
+
+// Non-blocking use, for a caller whose event loop watches the descriptors.
+
+// A non-blocking listening socket at `path` (mode 0600). A socket file of ours that
+// nobody listens on any more (left by a process that ended) is replaced; anything else
+// at `path` (a live listener, another kind of file, a file of another user) makes it
+// fail. Returns the descriptor, or -1 with errno set.
+int ListenUnixNonBlocking(const std::string& path);
+
+// Accepts one pending connection, itself non-blocking. Returns its descriptor, or a
+// negative errno value (-EAGAIN: none pending).
+int AcceptUnix(int listenFd);
+
+// Reads what is there without waiting: the byte count, 0 when the peer closed, or a
+// negative errno value (-EAGAIN: nothing pending).
+long ReadAvailable(int fd, char* out, std::size_t size);
+
+// Writes what fits without waiting and without SIGPIPE: the byte count, or a negative
+// errno value (-EAGAIN: the peer's buffer is full).
+long WriteAvailable(int fd, const char* bytes, std::size_t size);
+
+// Removes `path` when it is a socket file owned by us. False otherwise.
+bool RemoveSocketFile(const std::string& path);
 
 }  // namespace platform

@@ -17,6 +17,8 @@
 #include "selfupdate/SelfReplace.h"
 #include "telemetry/Telemetry.h"
 #include "transfer/DownloadEngine.h"
+#include "ui/LauncherAutomation.h"
+#include "ui/QtStartup.h"
 #include "uikit/BuiltinSkin.h"
 #include "update/Flow.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
 
     // Until the user interface arrives, a headless stand-in is the main window.
     std::unique_ptr<orv::HeadlessMainWindow> mainWindow;
+    // The automation socket, when ORV_AUTOMATION names one.
+    orv::LauncherAutomation automation;
 
     orv::LauncherParts parts;
     parts.showRunningInstance = [](const std::string& runtimeFolder) {
@@ -74,7 +78,9 @@ int main(int argc, char** argv) {
     parts.hooks.applySpeedLimit = [](int mode) {
         orv::DownloadEngine::Instance().ApplySpeedLimit(mode);
     };
-    parts.uiStart = [&skin, &mainWindow] {
+    // The Qt event loop is the UI thread of the interactive run.
+    parts.makeUiThread = [] { return orv::MakeQtUiThread(platform::ExecutableFolder()); };
+    parts.uiStart = [&skin, &mainWindow, &automation] {
         orv::AppContext& context = orv::AppContext::Instance();
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
@@ -82,8 +88,12 @@ int main(int argc, char** argv) {
         }
         mainWindow = std::make_unique<orv::HeadlessMainWindow>(context);
         mainWindow->Open(orv::RuntimeFolder());
+        automation.Start();
     };
-    parts.uiEnd = [&mainWindow] { mainWindow.reset(); };
+    parts.uiEnd = [&mainWindow, &automation] {
+        automation.Stop();
+        mainWindow.reset();
+    };
     parts.hooks.reloadSkin = [&skin] {
         orv::AppContext& context = orv::AppContext::Instance();
         if (skin.Reload()) {

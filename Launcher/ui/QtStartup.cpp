@@ -1,0 +1,26 @@
+#include "ui/QtStartup.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include "ui/QtUiThread.h"
+#include "ui/WebEngineSetup.h"
+
+namespace orv {
+
+void SelectQtPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    }
+}
+
+std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder) {
+    SelectQtPlatform();
+    if (!PrepareWebEngine(launcherFolder)) {
+        return std::make_unique<QtUiThread>();
+    }
+    return std::make_unique<QtUiThread>([launcherFolder] { CreateWebProfile(launcherFolder); });
+}
+
+}  // namespace orv

@@ -1,0 +1,76 @@
+// The real launcher.exe serves the automation socket named by ORV_AUTOMATION, on its
+// Qt event loop, and picks the offscreen platform itself when there is no display.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "app/util/FileUtil.h"
+#include "integration/app/ProcessWait.h"
+#include "platform/Process.h"
+#include "platform/UnixSocket.h"
+#include "support/TempDir.h"
+#include "unit/platform/ScopedEnv.h"
+
+namespace orv {
+namespace {
+
+using orvtest::ScopedEnv;
+using orvtest::TempDir;
+
+// One request line and its answer line ("" when none came).
+std::string Exchange(int fd, const std::string& request) {
+    if (!platform::WriteAll(fd, request + "\n", platform::NowMs() + 2000)) {
+        return "";
+    }
+    std::string line;
+    const int64_t deadline = platform::NowMs() + 5000;
+    while (platform::NowMs() < deadline && line.find('\n') == std::string::npos) {
+        char chunk[1024];
+        const long got = platform::ReadAvailable(fd, chunk, sizeof(chunk));
+        if (got > 0) {
+            line.append(chunk, static_cast<std::size_t>(got));
+        } else if (got != -EAGAIN) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+TEST(LauncherAutomation, ServesTheSocketOffscreenAndRemovesItAtTheEnd) {
+    TempDir folder;
+    TempDir runtime;
+    const std::string exe = folder / "launcher.exe";
+    std::filesystem::copy_file(LAUNCHER_EXE, exe);
+    const std::string socket = runtime / "automation.sock";
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path());
+    ScopedEnv automation("ORV_AUTOMATION", socket);
+    // No display and no platform chosen: the launcher must pick offscreen itself.
+    ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+    ScopedEnv display("DISPLAY", std::nullopt);
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+
+    const pid_t pid = platform::StartProgram(exe, {}, "");
+    ASSERT_GT(pid, 0);
+    int fd = -1;
+    ASSERT_TRUE(orvtest::WaitUntil([&] {
+        fd = platform::ConnectUnix(socket, platform::NowMs() + 100);
+        return fd >= 0;
+    })) << "no automation socket";
+    EXPECT_EQ(Exchange(fd, R"({"cmd":"ping","id":1})"), R"({"id":1,"ok":true})");
+    // The headless main window is no toolkit window.
+    EXPECT_EQ(Exchange(fd, R"({"cmd":"windows"})"), R"({"ok":true,"windows":[]})");
+    EXPECT_NE(Exchange(fd, "garbage").find("\"ok\":false"), std::string::npos);
+    platform::CloseFd(fd);
+
+    std::filesystem::remove(folder / "save/Log.json");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(orvtest::WaitExit(pid), 0);
+    EXPECT_TRUE(FileExists(folder / "save/Log.json"));
+    EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,118 @@
+#include "uikit/automation/ControlInput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "uikit/automation/WindowQuery.h"
+
+namespace uikit {
+
+namespace {
+
+// The key code of a typed character where Qt has one; the text carries the rest.
+int KeyFor(char32_t character) {
+    if (character >= U'a' && character <= U'z') {
+        return Qt::Key_A + static_cast<int>(character - U'a');
+    }
+    if ((character >= U'A' && character <= U'Z') || (character >= U'0' && character <= U'9') ||
+        character == U' ') {
+        return static_cast<int>(character);
+    }
+    return Qt::Key_unknown;
+}
+
+// Press and release of one key at `target`; false when the press removed it.
+bool SendKey(QPointer<QWidget> target, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    if (target.isNull()) {
+        return false;
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    return !target.isNull();
+}
+
+bool CanTakeInput(QWidget* control, QWidget* window, std::string* error) {
+    if (!ControlVisible(control, window)) {
+        *error = "control is not visible";
+        return false;
+    }
+    if (!control->isEnabled()) {
+        *error = "control is disabled";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ClickControl(QWidget* control, QWidget* window, std::string* error) {
+    if (!CanTakeInput(control, window, error)) {
+        return false;
+    }
+    QPointer<QWidget> target(control);
+    const QPointF local(control->width() / 2.0, control->height() / 2.0);
+    const QPointF global = control->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    if (target.isNull()) {
+        return true;
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool TypeIntoControl(QWidget* control, QWidget* window, const QString& text, std::string* error) {
+    if (!CanTakeInput(control, window, error)) {
+        return false;
+    }
+    QPointer<QWidget> target(control);
+    control->setFocus(Qt::OtherFocusReason);
+    for (const char32_t character : text.toUcs4()) {
+        if (!SendKey(target, KeyFor(character), QString::fromUcs4(&character, 1))) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool PressKey(QWidget* window, const std::string& key, std::string* error) {
+    int code = 0;
+    QString text;
+    if (key == "Return") {
+        code = Qt::Key_Return;
+        text = QStringLiteral("\r");
+    } else if (key == "Escape") {
+        code = Qt::Key_Escape;
+        text = QString(QChar(0x1b));
+    } else {
+        *error = "unknown key: " + key;
+        return false;
+    }
+    QWidget* focus = window->focusWidget();
+    SendKey(focus != nullptr ? focus : window, code, text);
+    return true;
+}
+
+bool ScrollControl(QWidget* control, int dy, bool animate, std::string* error) {
+    if (control->metaObject()->indexOfMethod("scrollByPixels(int,bool)") < 0) {
+        *error = "control cannot scroll";
+        return false;
+    }
+    if (!QMetaObject::invokeMethod(control, "scrollByPixels", Qt::DirectConnection, Q_ARG(int, dy),
+                                   Q_ARG(bool, animate))) {
+        *error = "scrolling failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace uikit
