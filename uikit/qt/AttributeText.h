@@ -1,0 +1,39 @@
+#pragma once
+// Parsing of attribute values in layouts and in global.xml.
+#include <QColor>
+#include <QMargins>
+#include <QRect>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace uikit {
+
+// "true" or "1" (any case).
+bool ParseBool(const QString& value);
+
+// Up to `count` comma-separated integers into out[]; missing ones become 0. False when a
+// part is not an integer or there are more than `count` parts.
+bool ParseInts(const QString& value, int* out, int count);
+
+// "left,top,right,bottom" as margins.
+QMargins ParseMargins(const QString& value);
+
+// "#AARRGGBB", "#RRGGBB" or "0xAARRGGBB". False when it is none of these.
+bool ParseColourText(const QString& value, QColor* out);
+
+// The pairs of an attribute list `a="x" b='y'` (a class value). Malformed tails are
+// dropped; *complete tells whether the whole text was understood.
+std::vector<std::pair<QString, QString>> ParseAttributeList(const QString& text,
+                                                            bool* complete = nullptr);
+
+// An image attribute: a plain path, or "file='x.png' source='l,t,r,b' dest='l,t,r,b'"
+// (source: the part of the image to draw; dest: where in the control to draw it).
+struct ImageSpec {
+    QString file;
+    QRect source;  // null: the whole image
+    QRect dest;    // null: the whole control
+};
+ImageSpec ParseImageSpec(const QString& value);
+
+}  // namespace uikit
