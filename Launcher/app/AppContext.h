@@ -163,6 +163,14 @@ class AppContext {
     // Worker: the flow stops after the version check and the patch list, fetching
     // nothing (the command-line front end's status query).
     bool flowCheckOnly = false;
+    // Worker: the resting state runs no periodic launcher check and no pre-download poll
+    // by itself (a front end that drives them).
+    bool idleChecksOff = false;
+    // Worker: when the resting state last reloaded the content, checked for a launcher
+    // update and polled for a pre-download (flow milliseconds; they outlive the state).
+    uint32_t lastContentReloadMs = 0;
+    uint32_t lastUpdateCheckMs = 0;
+    uint32_t lastPreDownloadPollMs = 0;
     std::map<std::string, std::string> fileNamePairs;
 
     // Flags.

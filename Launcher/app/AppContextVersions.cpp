@@ -49,7 +49,11 @@ int AppContext::CheckPreDownload() {
         }
         VersionMap& local = VersionKey("_local_predownload_version_");
         const std::string path = JoinPath(PreDownloadSubFolder(name), kPreDownloadMapFile);
-        if (ReadMapFile(path, &local, nullptr) && MapVersion(local) == preDownloadVersion) {
+        // The map may be in either form; its version is read the same way as the
+        // installed map's.
+        std::string version;
+        ReadMapVersion(path, &version, "");
+        if (ReadMapFile(path, &local, nullptr) && version == preDownloadVersion) {
             return 0;
         }
         return 1;

@@ -66,6 +66,14 @@ struct FlowHooks {
     std::function<bool(const std::string& path, uint64_t* available)> diskSpace;
     // Worker thread: deliver a message to the game client's windows.
     std::function<void(uint32_t message, uint64_t wParam, int64_t lParam)> sendToGame;
+    // UI thread: close the main window; the UI loop then ends. Empty: the main thread
+    // ends its loop.
+    std::function<void()> closeMainWindow;
+    // UI thread: start the replacement run that installs the staged launcher files and
+    // then starts the new launcher (`launcherPending`: a new executable is staged).
+    std::function<void(bool launcherPending)> startSelfReplacement;
+    // Any thread: the current language's text (UTF-8) of a text id; "" when unknown.
+    std::function<std::string(const std::string& id)> languageText;
 };
 
 }  // namespace orv

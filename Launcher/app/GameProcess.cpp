@@ -1,6 +1,7 @@
 #include "app/GameProcess.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
@@ -124,7 +125,21 @@ int64_t LaunchGame(const std::string& md5, int slot) {
     const AppContext& context = AppContext::Instance();
     const std::vector<std::string> arguments =
         GameArguments(md5, slot, context.gameVersion, context.overrides.platform);
-    return platform::StartProgram(GameFile(kGameClientName), arguments, context.env.gamePath);
+    const std::string client = GameFile(kGameClientName);
+    // Version maps carry no file modes: an installed client arrives without its
+    // execute bits, and the start would fail.
+    std::error_code ignored;
+    std::filesystem::permissions(client,
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ignored);
+    const int64_t pid = platform::StartProgram(client, arguments, context.env.gamePath);
+    // The game start is reported whether or not the process could be started.
+    if (context.Hooks().flowReport) {
+        context.Hooks().flowReport("launcher", "", "rungame");
+    }
+    return pid;
 }
 
 }  // namespace orv

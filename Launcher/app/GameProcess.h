@@ -42,7 +42,7 @@ std::vector<std::string> GameArguments(const std::string& md5, int slot,
 // Starts "ZEMA.exe" of the game folder (only slot 0) with GameArguments of the
 // installed game version and the "set_platform" word, in the game folder, without a
 // shell, and does not wait for it. Returns the child's pid, or -1 when it could not be
-// started.
+// started. Then sends the game-start report ("rungame") through the flow-report hook.
 int64_t LaunchGame(const std::string& md5, int slot);
 
 }  // namespace orv

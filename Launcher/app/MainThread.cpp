@@ -15,7 +15,12 @@ void MainThread::Run() {
 
 void MainThread::Start() {
     AppContext& context = AppContext::Instance();
-    context.SetHooks(parts_.hooks);
+    FlowHooks hooks = parts_.hooks;
+    if (!hooks.closeMainWindow) {
+        // Without a window of its own the launcher closes by ending the UI loop.
+        hooks.closeMainWindow = [this] { ui_.Quit(); };
+    }
+    context.SetHooks(std::move(hooks));
     context.Initialize({launcherFolder_, platform::UserLocaleId()});
     context.AttachThreads(&ui_, &worker_);
 

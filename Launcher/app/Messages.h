@@ -18,6 +18,10 @@ inline constexpr uint32_t MSG_DOWNLOAD_SIZE = kUserMessage + 1105;
 inline constexpr uint32_t MSG_DOWNLOAD_PAUSED = kUserMessage + 1106;
 inline constexpr uint32_t MSG_LANGUAGE_CHANGED = kUserMessage + 1201;
 inline constexpr uint32_t MSG_UI_TICK = kUserMessage + 1401;
+inline constexpr uint32_t MSG_RELOAD_CONTENT = kUserMessage + 1202;
+inline constexpr uint32_t MSG_REFRESH_GAME_BUTTON = kUserMessage + 1301;
+// wParam: the pre-download panel's page 0..3, or -1 to keep the page; lParam: its value.
+inline constexpr uint32_t MSG_PREDOWNLOAD_PAGE = kUserMessage + 1302;
 
 inline constexpr uint32_t MSG_HIDE_MAIN = kUserMessage + 1003;
 inline constexpr uint32_t MSG_EXIT = kUserMessage + 1004;

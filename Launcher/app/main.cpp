@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
     parts.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher("", launcherPending);
     };
+    // The restart the player agreed to: the replacement run starts the new launcher.
+    parts.hooks.startSelfReplacement = [](bool launcherPending) {
+        orv::ReplaceLauncher(std::string("./") + orv::kLauncherName, launcherPending);
+    };
     parts.hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
     parts.hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
     parts.hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };

@@ -1,13 +1,200 @@
 #include "update/EnterGameState.h"
 
+#include <cstdio>
+
 #include "app/AppContext.h"
+#include "app/GameProcess.h"
 #include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "manifest/FileMd5.h"
+#include "manifest/VersionMap.h"
+#include "transfer/DownloadEngine.h"
+#include "update/FlowPaths.h"
 
 namespace orv {
 
+namespace {
+
+constexpr int32_t kMinuteMs = 60000;
+constexpr int32_t kDefaultRefreshMs = 8 * 60 * kMinuteMs;
+constexpr int32_t kDefaultUpdateMs = 12 * 60 * kMinuteMs;
+constexpr int32_t kDefaultPollMs = 31 * kMinuteMs;
+
+bool CountsAsInterval(int32_t minutes) {
+    return minutes >= 1 && minutes <= 99;
+}
+
+// Files of the launcher's save folder the game takes over at its start.
+constexpr const char* kFilesForTheGame[] = {"gid.txt", "TransToGame"};
+
+// A notice with the single confirm button and no answer action.
+void ShowNotice(const std::string& contentId) {
+    MessageBoxRequest box;
+    box.titleId = "STRING_ERROR_NOTICE";
+    box.contentId = contentId;
+    box.yesButtonId = "STRING_CONFIRM";
+    AppContext::Instance().ShowMessageBox(std::move(box));
+}
+
+// Elapsed milliseconds between two flow ticks, which wrap at 2147483647.
+uint32_t Since(uint32_t now, uint32_t then) {
+    return now - then;
+}
+
+}  // namespace
+
+IdlePeriods IdlePeriodsOf(const GateConfig& gate) {
+    IdlePeriods periods;
+    periods.refresh = CountsAsInterval(gate.RefreshInterval) ? gate.RefreshInterval * kMinuteMs
+                                                             : kDefaultRefreshMs;
+    const bool update = CountsAsInterval(gate.UpdateInterval);
+    periods.update = update ? gate.UpdateInterval * kMinuteMs : kDefaultUpdateMs;
+    periods.poll = update ? gate.UpdateInterval * kMinuteMs + kMinuteMs : kDefaultPollMs;
+    return periods;
+}
+
+void RestartLauncher() {
+    AppContext& context = AppContext::Instance();
+    if (context.MainWindow() == nullptr) {
+        return;
+    }
+    const bool launcherPending = context.launcherReplacementPending;
+    context.launcherReplacementPending = false;
+    // The restart run also installs the staged browser runtime and fonts. Leaving
+    // these flags set would make the end of the UI thread start a second run that
+    // races the first one.
+    context.browserRuntimeUpdatePending = false;
+    context.fontUpdatePending = false;
+    const FlowHooks& hooks = context.Hooks();
+    if (hooks.closeMainWindow) {
+        hooks.closeMainWindow();
+    }
+    if (hooks.startSelfReplacement) {
+        hooks.startSelfReplacement(launcherPending);
+    }
+}
+
+EnterGameState::EnterGameState(FlowClock clock) : State(kGameFlow), clock_(std::move(clock)) {}
+
+uint32_t EnterGameState::Now() const {
+    return clock_ ? clock_() : FlowTickMs();
+}
+
 void EnterGameState::Enter(State*) {
-    AppContext::Instance().SendToMainWindow(MSG_REFRESH, 0, 0);
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_REFRESH, 0, 0);
     result = 0;
+    pollPhase_ = 0;
+    gateDownloadAddresses_.clear();
+    preDownloadAddresses_.clear();
+
+    const IdlePeriods periods = IdlePeriodsOf(context.gate);
+    refreshPeriod_ = periods.refresh;
+    updatePeriod_ = periods.update;
+    pollPeriod_ = periods.poll;
+    context.lastUpdateCheckMs = Now();
+    // The first poll comes on the first tick that may poll.
+    context.lastPreDownloadPollMs = 0;
+
+    if (context.launcherReplacementPending || context.browserRuntimeUpdatePending ||
+        context.fontUpdatePending) {
+        if (context.launcherNoticePending) {
+            context.launcherNoticePending = false;
+            AskForRestart();
+        }
+        // No game starts while launcher files wait to be installed.
+        return;
+    }
+    if (context.enterGameWhenDone) {
+        StartGame();
+    }
+}
+
+void EnterGameState::AskForRestart() {
+    AppContext& context = AppContext::Instance();
+    context.SendToMainWindow(MSG_SHOW_MAIN, 0, 0);
+    MessageBoxRequest box;
+    box.titleId = "STRING_UPDATE_NOTICE";
+    box.contentId = "STRING_UPDATE_LAUNCHER";
+    box.yesButtonId = "STRING_CONFIRM";
+    if (context.ForceUpdateLauncher) {
+        // A mandatory update: the only button, and closing the box, restart.
+        box.answer = [](bool) { RestartLauncher(); };
+    } else {
+        box.noButtonId = "STRING_CANCEL";
+        box.answer = [](bool yes) {
+            if (yes) {
+                RestartLauncher();
+            }
+        };
+    }
+    context.ShowMessageBox(std::move(box));
+}
+
+void EnterGameState::StartGame() {
+    AppContext& context = AppContext::Instance();
+    const std::string game = GameFolder();
+    std::string md5;
+    int32_t size = 0;
+    if (!FileMd5(JoinPath(game, kGameMapFile), &md5, &size)) {
+        ShowNotice("STRING_ERROR_CHECK_GAME_FAILED");
+        return;
+    }
+    context.log.downloadSize = 0;
+    context.log.downloadSpeed = 0;
+    context.log.downloadTime = 0;
+
+    const std::string gameSave = JoinPath(game, "save");
+    CreateDirectories(gameSave);
+    for (const char* name : kFilesForTheGame) {
+        const std::string from = JoinPath(kSaveFolder, name);
+        if (FileExists(from) && CopyFileReplacing(from, JoinPath(gameSave, name))) {
+            std::remove(from.c_str());
+        }
+    }
+
+    const std::vector<int> slots = FreeGameSlots();
+    if (slots.empty()) {
+        ShowNotice("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
+        return;
+    }
+    context.SendToMainWindow(MSG_HIDE_MAIN, 0, 0);
+    LaunchGame(md5, slots.front());
+    if (context.log.firstInstall) {
+        context.log.firstInstall = false;
+        context.WriteLogRecord();
+    }
+}
+
+void EnterGameState::Tick() {
+    AppContext& context = AppContext::Instance();
+    const uint32_t now = Now();
+    if (Since(now, context.lastContentReloadMs) >= uint32_t(refreshPeriod_)) {
+        context.lastContentReloadMs = now;
+        context.SendToMainWindow(MSG_RELOAD_CONTENT, 0, 0);
+    }
+    if (pollPhase_ != 0) {
+        return;
+    }
+    DownloadEngine::Instance().PostNextQueuedReport();
+    if (pollPhase_ != 0 || context.idleChecksOff) {
+        return;
+    }
+    if (Since(now, context.lastUpdateCheckMs) >= uint32_t(updatePeriod_)) {
+        context.lastUpdateCheckMs = now;
+        // The launcher flow replaces this state when the posted request runs.
+        context.StartLauncherUpdate();
+        return;
+    }
+    if (Since(now, context.lastPreDownloadPollMs) < uint32_t(pollPeriod_)) {
+        return;
+    }
+    if (!context.gameVersion.empty()) {
+        context.lastPreDownloadPollMs = now;
+        StartPoll();
+    }
 }
 
 }  // namespace orv

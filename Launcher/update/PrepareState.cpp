@@ -100,7 +100,8 @@ void PrepareState::StopRunningPreDownload() {
     if (!context.preDownloadState) {
         return;
     }
-    if (context.preDownloadState->result == kPreDownloadDownloading) {
+    // The state's phase, not its result: while it downloads, its result is 0.
+    if (context.publishedPreDownloadPhase == kPreDownloadDownloading) {
         DownloadEngine& engine = DownloadEngine::Instance();
         engine.ReportPauseSpeed("pause");
         engine.CancelAll(0);

@@ -17,6 +17,10 @@ CtlCommand CommandOf(const std::string& word) {
         return CtlCommand::kRepair;
     if (word == "launcher-update")
         return CtlCommand::kLauncherUpdate;
+    if (word == "predownload")
+        return CtlCommand::kPreDownload;
+    if (word == "play")
+        return CtlCommand::kPlay;
     return CtlCommand::kNone;
 }
 
@@ -71,6 +75,9 @@ const char* CtlUsage() {
            "  repair             check every game file and fetch what differs\n"
            "  launcher-update    update the launcher's own files (staged ones are installed\n"
            "                     when the launcher next exits)\n"
+           "  predownload        fetch the announced next game version ahead of time (ends\n"
+           "                     with 0 only when the pre-download has finished)\n"
+           "  play               update the installed game when needed, then start it\n"
            "\n"
            "  --yes              continue when the disk-space question comes up\n"
            "\n"

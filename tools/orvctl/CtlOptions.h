@@ -5,7 +5,16 @@
 
 namespace orv {
 
-enum class CtlCommand { kNone, kStatus, kInstall, kUpdate, kRepair, kLauncherUpdate };
+enum class CtlCommand {
+    kNone,
+    kStatus,
+    kInstall,
+    kUpdate,
+    kRepair,
+    kLauncherUpdate,
+    kPreDownload,
+    kPlay
+};
 
 struct CtlOptions {
     CtlCommand command = CtlCommand::kNone;

@@ -12,11 +12,14 @@
 #include "app/util/FileUtil.h"
 #include "app/util/Folders.h"
 #include "app/util/PathUtil.h"
+#include "app/util/TextUtil.h"
 #include "config/EnvSettings.h"
 #include "platform/Clock.h"
 #include "transfer/DownloadEngine.h"
+#include "update/EnterGameState.h"
 #include "update/Flow.h"
 #include "update/GameRepair.h"
+#include "update/PreDownload.h"
 
 namespace orv {
 
@@ -39,6 +42,15 @@ class Session {
     void Answer(const MessageBoxRequest& box);
     void Poll();
     void Finish(int code);
+    // Runs `then` on the UI thread after everything the worker has posted so far.
+    void Settle(std::function<void()> then);
+    void OnViewMessage(uint32_t code, WParam wParam, LParam lParam);
+    // predownload: the poll of the resting state, its offer, the download, the end.
+    void PollForPreDownload();
+    void AfterPreDownloadPoll(const std::string& version, uint64_t size);
+    void OnPreDownloadPage(int32_t page);
+    // play: the game flow has rested; did it start the game?
+    void EndPlay();
     std::string Text(const std::string& id) const;
     std::string ContentOf(const MessageBoxRequest& box) const;
 
@@ -55,6 +67,10 @@ class Session {
     bool launcherFlowDone_ = false;
     uint64_t failureSeenMs_ = 0;
     std::string errorText_;
+    bool ended_ = false;
+    bool gameStarted_ = false;
+    int32_t lastPage_ = -1;
+    bool preDownloadPolled_ = false;
 };
 
 std::string Session::Text(const std::string& id) const {
@@ -77,6 +93,12 @@ std::string Session::ContentOf(const MessageBoxRequest& box) const {
 int Session::Run() {
     std::error_code code;
     const std::string folder = NormalizePath(std::filesystem::current_path(code).string(), true);
+    // The front end drives the pre-download poll itself; the resting state's own
+    // periodic checks would make a command's course depend on the clock.
+    AppContext& context = AppContext::Instance();
+    context.idleChecksOff = true;
+    context.preDownloadWanted = false;
+    context.preDownloadPaused = false;
     const LauncherParts parts = Parts();
     MainThread(ui_, parts, folder).Run();
     return exitCode_;
@@ -94,8 +116,14 @@ LauncherParts Session::Parts() {
     parts.hooks.startFlow = [this](int kind) { FirstFlow(kind); };
     parts.hooks.messageBox = [this](const MessageBoxRequest& box) { Answer(box); };
     parts.hooks.diskSpace = io_.diskSpace;
+    if (io_.textOf) {
+        parts.hooks.languageText = io_.textOf;
+    }
     parts.uiStart = [this] {
         AppContext::Instance().SetMainWindow(&view_);
+        view_.SetListener([this](uint32_t code, WParam wParam, LParam lParam) {
+            OnViewMessage(code, wParam, lParam);
+        });
         if (io_.onUiStart) {
             io_.onUiStart();
         }
@@ -129,7 +157,8 @@ void Session::FirstFlow(int kind) {
         context.LoadGameVersion();
     }
     const bool needsGame =
-        options_.command == CtlCommand::kUpdate || options_.command == CtlCommand::kRepair;
+        options_.command == CtlCommand::kUpdate || options_.command == CtlCommand::kRepair ||
+        options_.command == CtlCommand::kPreDownload || options_.command == CtlCommand::kPlay;
     if (needsGame && context.gameVersion.empty()) {
         const std::string folder = context.env.gamePath;
         context.PostToUi([this, folder] {
@@ -158,6 +187,26 @@ void Session::Answer(const MessageBoxRequest& box) {
         return;
     }
     const bool question = !box.noButtonId.empty();
+    if (box.contentId == "STRING_UPDATE_LAUNCHER") {
+        // Restarting would end this command: the question is declined (a mandatory
+        // update's box is left unanswered) and the staged files wait for the launcher.
+        view_.Line("notice: " + text + " -> no (installed when the launcher next exits)");
+        if (question && box.answer) {
+            box.answer(false);
+        }
+        return;
+    }
+    if (options_.command == CtlCommand::kPlay &&
+        (box.contentId == "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE" ||
+         box.contentId == "STRING_ERROR_CHECK_GAME_FAILED")) {
+        view_.Break();
+        std::fprintf(io_.err, "orvctl: %s\n", text.c_str());
+        if (box.answer) {
+            box.answer(false);
+        }
+        Finish(kCtlFlowFailed);
+        return;
+    }
     if (question && options_.yes) {
         view_.Line(text + " -> " + Text(box.yesButtonId) + " (--yes)");
         continued_ = true;
@@ -198,7 +247,19 @@ void Session::Poll() {
         // Nothing else runs until the game flow's first state, which publishes anew.
         launcherFlowDone_ = true;
         context.publishedFlowOutcome = 0;
-        context.StartGameUpdate(false, false);
+        if (options_.command == CtlCommand::kPreDownload) {
+            PollForPreDownload();
+        } else {
+            context.StartGameUpdate(options_.command == CtlCommand::kPlay, false);
+        }
+        return;
+    }
+    if (options_.command == CtlCommand::kPreDownload) {
+        return;  // the pre-download's pages decide
+    }
+    if (outcome > 0 && options_.command == CtlCommand::kPlay) {
+        finished_ = true;
+        Settle([this] { EndPlay(); });
         return;
     }
     if (outcome > 0) {
@@ -234,10 +295,97 @@ void Session::Poll() {
 }
 
 void Session::Finish(int code) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
     exitCode_ = code;
     finished_ = true;
     view_.Break();
     ui_.Quit();
+}
+
+void Session::Settle(std::function<void()> then) {
+    AppContext& context = AppContext::Instance();
+    context.PostToWorker([&context, then] { context.PostToUi(then); });
+}
+
+void Session::OnViewMessage(uint32_t code, WParam wParam, LParam) {
+    if (code == MSG_HIDE_MAIN) {
+        gameStarted_ = true;
+    } else if (code == MSG_PREDOWNLOAD_PAGE && options_.command == CtlCommand::kPreDownload) {
+        OnPreDownloadPage(int32_t(int64_t(wParam)));
+    }
+}
+
+void Session::EndPlay() {
+    if (gameStarted_) {
+        view_.Line("game started");
+        Finish(kCtlSuccess);
+        return;
+    }
+    view_.Break();
+    std::fprintf(io_.err, "orvctl: the game was not started%s\n",
+                 AppContext::Instance().launcherReplacementPending
+                     ? " (new launcher files wait to be installed)"
+                     : "");
+    Finish(kCtlFlowFailed);
+}
+
+void Session::PollForPreDownload() {
+    view_.Line("asking for a pre-download");
+    AppContext& context = AppContext::Instance();
+    context.PostToWorker([this, &context] {
+        auto* idle = dynamic_cast<EnterGameState*>(context.currentState.get());
+        if (idle != nullptr) {
+            idle->StartPoll();  // blocks until the poll has ended
+        }
+        const std::string version = context.preDownloadVersion;
+        const uint64_t size = context.preDownloadSize;
+        context.PostToUi([this, version, size] { AfterPreDownloadPoll(version, size); });
+    });
+}
+
+void Session::AfterPreDownloadPoll(const std::string& version, uint64_t size) {
+    preDownloadPolled_ = true;
+    if (lastPage_ == 3) {
+        view_.Line("the pre-download of " + version + " has finished already");
+        Finish(kCtlSuccess);
+        return;
+    }
+    if (lastPage_ != 1) {
+        view_.Break();
+        std::fprintf(io_.err, "orvctl: no pre-download is offered\n");
+        Finish(kCtlFlowFailed);
+        return;
+    }
+    view_.Line("pre-download offered: " + version + " (" + SizeText(size) + ")");
+    AppContext& context = AppContext::Instance();
+    context.PostToWorker([&context] {
+        context.preDownloadPaused = false;
+        context.preDownloadWanted = true;
+        StartPreDownload(true);
+    });
+}
+
+void Session::OnPreDownloadPage(int32_t page) {
+    if (page >= 0) {
+        lastPage_ = page;
+    }
+    if (!preDownloadPolled_) {
+        return;  // the poll's own pages; AfterPreDownloadPoll decides
+    }
+    if (page == 3) {
+        view_.Line("pre-download finished");
+        Finish(kCtlSuccess);
+    } else if (page == 0 || page == 1) {
+        // An error box follows the page when there is one; it ends the command itself.
+        Settle([this] {
+            view_.Break();
+            std::fprintf(io_.err, "orvctl: the pre-download stopped\n");
+            Finish(kCtlFlowFailed);
+        });
+    }
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ void ProgressView::HandleMessage(uint32_t code, WParam wParam, LParam lParam) {
         default:
             break;
     }
+    if (listener_) {
+        listener_(code, wParam, lParam);
+    }
 }
 
 void ProgressView::Checking(int percent) {

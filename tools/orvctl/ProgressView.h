@@ -4,6 +4,7 @@
 // plain lines otherwise. UI thread.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "app/Messages.h"
@@ -15,6 +16,10 @@ class ProgressView : public MessageTarget {
     ProgressView(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
 
     void HandleMessage(uint32_t code, WParam wParam, LParam lParam) override;
+    // Also receives every message, after the view has drawn it.
+    void SetListener(std::function<void(uint32_t code, WParam wParam, LParam lParam)> listener) {
+        listener_ = std::move(listener);
+    }
     // Ends a bar line in progress so that other text starts on its own line.
     void Break();
     // Prints one line of text (after ending a bar line).
@@ -34,6 +39,7 @@ class ProgressView : public MessageTarget {
     int64_t done_ = 0;
     int64_t speed_ = 0;
     int64_t remainingSeconds_ = 0;
+    std::function<void(uint32_t, WParam, LParam)> listener_;
 };
 
 }  // namespace orv

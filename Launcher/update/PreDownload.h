@@ -1,0 +1,52 @@
+#pragma once
+// The pieces of the pre-download of the next game version that the poll of the resting
+// state and the pre-download state share: the request path, the folder of a version,
+// what is offered to the player, and starting the pre-download state. Worker thread
+// unless a comment says otherwise.
+#include <cstdint>
+#include <string>
+
+#include "manifest/VersionMap.h"
+
+namespace orv {
+
+// The pre-download information path: "pre_download?channel=TW&udid=" + `udid`, every
+// white-space character removed.
+std::string PreDownloadInfoPath(const std::string& udid);
+
+// The "version" of map text in either form (a string, or an object whose "md5" is a
+// scalar); "" when there is none or the text does not parse.
+std::string MapTextVersion(const std::string& text);
+
+// The folder of the pre-download of `version` below the pre-download folder; "" when
+// the version cannot be a folder name there (only digits and "_" are; a version comes
+// from the content network and must not lead outside the folder).
+std::string PreDownloadFolderOf(const std::string& version);
+
+// -1 no pre-download version; 0 that version is listed as finished and its
+// "predownload_version_map.txt" carries it; 1 not finished.
+int PreDownloadStatus();
+
+// Deletes the pre-download folders of versions not newer than the installed game and
+// drops names that are no version from the list. Returns the number kept, -1 when the
+// installed version is empty, -2 when it is not a version, 0 when none is listed.
+int PurgeOldPreDownloads();
+
+// Bytes a pre-download of `update` fetches: the patch's size where patches are used
+// (`patchOption` > 0, a patch list, a patch for the name), the file's size otherwise.
+uint64_t PreDownloadBytes(const VersionMap& update, const VersionMap& patches, int32_t patchOption);
+
+// Tells the pre-download panel its page (0..3, -1 keeps it) and value.
+void SendPreDownloadPage(int32_t page, int64_t value);
+
+// What the panel offers for the announced next version: page 0 (nothing), 3
+// (finished) or 1 (offer, with the pre-download size); a wanted, unfinished
+// pre-download is started again instead.
+void OfferPreDownload();
+
+// Creates the pre-download state in its slot and enters it, when the slot is empty.
+// With `now` the calling thread must be the worker; otherwise it is posted there (any
+// thread).
+void StartPreDownload(bool now);
+
+}  // namespace orv

@@ -1,0 +1,163 @@
+// The pre-download poll of the resting state: the pre-download information, the
+// directory answer, the live version's map, the next version's map and its patch list,
+// each one blocking request whose answer starts the next step. Any failure ends the
+// poll quietly; the next poll period tries again.
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "config/GateConfig.h"
+#include "manifest/VersionMap.h"
+#include "manifest/VersionNumber.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/FlowRouters.h"
+#include "update/EnterGameState.h"
+#include "update/FlowPaths.h"
+#include "update/PreDownload.h"
+#include "update/PrepareState.h"
+
+namespace orv {
+
+bool EnterGameState::StartPoll() {
+    if (pollPhase_ != 0) {
+        return false;
+    }
+    pollPhase_ = 1;
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectGateAddresses();
+    engine.DownloadMemory(PreDownloadInfoPath(AppContext::Instance().udid), "",
+                          RouteRequestFinished, Id());
+    return true;
+}
+
+void EnterGameState::OnRequestFinished(int code, const std::string&, const std::string& body, int,
+                                       const std::string&) {
+    const int32_t step = pollPhase_;
+    pollPhase_ = 0;
+    switch (step) {
+        case 1:
+            OnInfoAnswer(code, body);
+            break;
+        case 2:
+            OnGateAnswer(code, body);
+            break;
+        case 3:
+            OnLiveMap(code, body);
+            break;
+        case 4:
+            OnNextMap(code, body);
+            break;
+        case 5:
+            OnPatchList(code, body);
+            break;
+        default:
+            break;
+    }
+}
+
+void EnterGameState::OnInfoAnswer(int code, const std::string& body) {
+    std::string error;
+    // Without the information the directory answer may still name the addresses.
+    if (!ChannelAnswerAddresses(code < 0 ? "{}" : body, &preDownloadAddresses_, &error)) {
+        preDownloadAddresses_.clear();
+    }
+    AppContext& context = AppContext::Instance();
+    pollPhase_ = 2;
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectGateAddresses();
+    engine.DownloadMemory(
+        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate), "",
+        RouteRequestFinished, Id());
+}
+
+void EnterGameState::OnGateAnswer(int code, const std::string& body) {
+    if (code < 0) {
+        return;
+    }
+    const bool wantPreDownload = preDownloadAddresses_.empty();
+    std::vector<std::string> fromGate;
+    std::string error;
+    if (!AnswerAddresses(body, &gateDownloadAddresses_, &fromGate, &error, wantPreDownload)) {
+        return;
+    }
+    if (wantPreDownload) {
+        preDownloadAddresses_ = fromGate;
+    }
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SetDownloadAddresses(gateDownloadAddresses_);
+    pollPhase_ = 3;
+    engine.SelectDownloadAddresses();
+    engine.DownloadMemory(kGameMapFile, "", RouteRequestFinished, Id());
+}
+
+void EnterGameState::OnLiveMap(int code, const std::string& body) {
+    if (code < 0) {
+        return;
+    }
+    const std::string live = MapTextVersion(body);
+    if (live.empty()) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    context.remoteGameVersion = live;
+    if (context.GameVersionChanged()) {
+        context.SendToMainWindow(MSG_REFRESH_GAME_BUTTON, 0, 0);
+    }
+    if (context.preDownloadState || context.preDownloadPaused) {
+        return;
+    }
+    if (!context.preDownloadFolders.empty() && PurgeOldPreDownloads() <= 0) {
+        SendPreDownloadPage(0, 0);
+    }
+    if (preDownloadAddresses_.empty()) {
+        SendPreDownloadPage(0, 0);
+        return;
+    }
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SetDownloadAddresses(preDownloadAddresses_);
+    pollPhase_ = 4;
+    engine.SelectDownloadAddresses();
+    engine.DownloadMemory(kGameMapFile, "", RouteRequestFinished, Id());
+}
+
+void EnterGameState::OnNextMap(int code, const std::string& body) {
+    if (code < 0) {
+        return;
+    }
+    AppContext& context = AppContext::Instance();
+    VersionMap& next = context.ResetVersionKey("_remote_predownload_version_");
+    if (!ParseMapText(body, &next, nullptr)) {
+        return;
+    }
+    const std::string version = MapTextVersion(body);
+    if (version.empty()) {
+        return;
+    }
+    // A version that cannot name its folder is no target.
+    if (PreDownloadFolderOf(version).empty()) {
+        SendPreDownloadPage(0, 0);
+        return;
+    }
+    context.preDownloadVersion = version;
+    if (CompareVersions(version, context.gameVersion, context.remoteGameVersion) != kVersionNewer) {
+        SendPreDownloadPage(0, 0);
+        return;
+    }
+    if (context.PatchOption <= 0) {
+        OfferPreDownload();
+        return;
+    }
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SetDownloadAddresses(preDownloadAddresses_);
+    pollPhase_ = 5;
+    engine.SelectDownloadAddresses();
+    engine.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), "", RouteRequestFinished,
+                          Id());
+}
+
+void EnterGameState::OnPatchList(int code, const std::string& body) {
+    VersionMap& patches = AppContext::Instance().ResetVersionKey("_predownload_patch_version_");
+    // A missing or unusable list means whole files.
+    ParseMapText(code < 0 ? "{}" : body, &patches, nullptr);
+    OfferPreDownload();
+}
+
+}  // namespace orv

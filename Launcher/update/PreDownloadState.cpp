@@ -1,0 +1,377 @@
+#include "update/PreDownloadState.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "app/util/FileUtil.h"
+#include "app/util/Folders.h"
+#include "app/util/PathUtil.h"
+#include "config/GateConfig.h"
+#include "manifest/MapPath.h"
+#include "manifest/VersionMap.h"
+#include "manifest/VersionNumber.h"
+#include "transfer/DownloadEngine.h"
+#include "transfer/FlowRouters.h"
+#include "update/Flow.h"
+#include "update/FlowErrors.h"
+#include "update/FlowPaths.h"
+#include "update/PreDownload.h"
+#include "update/PrepareState.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kInfoPhase = 1;
+constexpr int32_t kGatePhase = 2;
+constexpr int32_t kCheckPhase = 3;
+constexpr int32_t kPatchListPhase = 4;
+constexpr int32_t kDownloadPhase = 5;
+constexpr int32_t kFinishPhase = 6;
+constexpr int32_t kErrorPhase = 7;
+
+// The file the patch folder holds when its patches end in ".patch".
+constexpr const char* kPatchProbeName = "ZEMA.exe.patch";
+
+// The current language's text of `id`, or the English text without a language.
+std::string LanguageText(const char* id, const char* english) {
+    const auto& hook = AppContext::Instance().Hooks().languageText;
+    const std::string text = hook ? hook(id) : std::string();
+    return text.empty() ? std::string(english) : text;
+}
+
+// One file of the pre-download: what is fetched into it.
+struct PreDownloadItem {
+    std::string remote;
+    std::string md5;
+    int32_t size = 0;
+};
+
+}  // namespace
+
+void PreDownloadState::SetPhase(int32_t phase) {
+    phase_ = phase;
+    AppContext::Instance().publishedPreDownloadPhase = phase;
+}
+
+void PreDownloadState::Fail(int32_t code, const std::string& message, const std::string& detail) {
+    result = -1;
+    SetPhase(kErrorPhase);
+    errorCode = code;
+    errorMessage = message;
+    errorDetail = detail;
+}
+
+void PreDownloadState::Enter(State*) {
+    kind = kGameFlow;
+    CreateDirectories(kPreDownloadFolder);
+    hasUpdate_ = false;
+    SetPhase(kInfoPhase);
+    result = kInfoPhase;
+    SendPreDownloadPage(2, 0);
+}
+
+void PreDownloadState::Tick() {
+    if (result > 0) {
+        RunPhase();
+        return;
+    }
+    if (result < 0 && phase_ == kErrorPhase) {
+        EndWithError();
+        return;
+    }
+    if (result == 0 && phase_ == kDownloadPhase && remaining_ <= 0) {
+        const std::string folder = PreDownloadFolderOf(AppContext::Instance().preDownloadVersion);
+        MoveFileReplacing(JoinPath(folder, kTmpPreDownloadMapFile),
+                          JoinPath(folder, kPreDownloadMapFile));
+        hasUpdate_ = false;
+        SetPhase(kFinishPhase);
+        result = kFinishPhase;
+        DownloadEngine::Instance().ReportPauseSpeed("done");
+    }
+}
+
+void PreDownloadState::RunPhase() {
+    AppContext& context = AppContext::Instance();
+    DownloadEngine& engine = DownloadEngine::Instance();
+    switch (phase_) {
+        case kInfoPhase:
+            result = 0;
+            engine.SelectGateAddresses();
+            engine.DownloadMemory(PreDownloadInfoPath(context.udid), "",
+                                  RoutePreDownloadRequestFinished, Id());
+            break;
+        case kGatePhase:
+            result = 0;
+            engine.SelectGateAddresses();
+            engine.DownloadMemory(GatePath(context.gate.GateKey, context.gameVersion, context.udid,
+                                           context.gate.QaGate),
+                                  "", RoutePreDownloadRequestFinished, Id());
+            break;
+        case kCheckPhase:
+            result = 0;
+            engine.SelectDownloadAddresses();
+            engine.DownloadMemory(kGameMapFile, "", RoutePreDownloadRequestFinished, Id());
+            break;
+        case kPatchListPhase:
+            result = 0;
+            engine.SelectDownloadAddresses();
+            engine.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), "",
+                                  RoutePreDownloadRequestFinished, Id());
+            break;
+        case kDownloadPhase: {
+            engine.SelectDownloadAddresses();
+            const std::string probe = PatchFolderPath(kGameFlow, kPatchProbeName);
+            // Without an address the probe answers nothing; asking again every tick
+            // would never end.
+            if (!engine.ProbeFile(probe, "", RoutePreDownloadProbeFinished, Id())) {
+                Fail(-1, "No download address", probe);
+            }
+            break;
+        }
+        case kFinishPhase:
+            Finish();  // destroys this state
+            break;
+        default:
+            result = 0;
+            break;
+    }
+}
+
+void PreDownloadState::EndWithError() {
+    AppContext& context = AppContext::Instance();
+    SetPhase(0);
+    SendPreDownloadPage(0, 0);
+    context.preDownloadWanted = false;
+    if (errorMessage.empty()) {
+        StopPreDownload(true);  // destroys this state
+        return;
+    }
+    ShowErrorDialog(*this, "", "STRING_CONFIRM", [](bool) { StopPreDownload(false); });
+}
+
+void PreDownloadState::OnRequestFinished(int code, const std::string& url, const std::string& body,
+                                         int, const std::string& error) {
+    result = -1;
+    DownloadEngine& engine = DownloadEngine::Instance();
+    if (code < 0) {
+        if (phase_ == kPatchListPhase) {
+            SetPhase(kDownloadPhase);  // whole files then
+            result = kDownloadPhase;
+        } else if (phase_ == kInfoPhase) {
+            SetPhase(kGatePhase);  // the directory answer may name the addresses
+            result = kGatePhase;
+        } else {
+            Fail(code, "PreDlc Request:7 Failed:" + error, url);
+        }
+        return;
+    }
+    switch (phase_) {
+        case kInfoPhase: {
+            std::vector<std::string> addresses;
+            std::string parseError;
+            const bool found = ChannelAnswerAddresses(body, &addresses, &parseError);
+            if (found && !addresses.empty()) {
+                engine.SetDownloadAddresses(addresses);
+            }
+            const int32_t next = (found && !addresses.empty()) ? kCheckPhase : kGatePhase;
+            SetPhase(next);
+            result = next;
+            break;
+        }
+        case kGatePhase: {
+            std::vector<std::string> addresses;
+            std::vector<std::string> preDownload;
+            std::string parseError;
+            if (!AnswerAddresses(body, &addresses, &preDownload, &parseError, true)) {
+                Fail(0, "PreDlc parse gate dlcAddr Failed:" + parseError, ResponseDetail(body));
+            } else if (preDownload.empty()) {
+                Fail(0, "", "");  // nothing announced: a silent stop
+            } else {
+                engine.SetDownloadAddresses(preDownload);
+                SetPhase(kCheckPhase);
+                result = kCheckPhase;
+            }
+            break;
+        }
+        case kCheckPhase:
+            CheckNextVersion(body);
+            break;
+        case kPatchListPhase:
+            // An unusable list means whole files.
+            ParseMapText(body,
+                         &AppContext::Instance().ResetVersionKey("_predownload_patch_version_"),
+                         nullptr);
+            SetPhase(kDownloadPhase);
+            result = kDownloadPhase;
+            break;
+        default:
+            Fail(0, "PreDlc Request:7 Failed: unknown", url);
+            break;
+    }
+}
+
+void PreDownloadState::CheckNextVersion(const std::string& body) {
+    AppContext& context = AppContext::Instance();
+    VersionMap& next = context.ResetVersionKey("_remote_predownload_version_");
+    std::string parseError;
+    if (!ParseMapText(body, &next, &parseError)) {
+        Fail(0, "PreDlc parse remote Failed: :" + parseError, ResponseDetail(body));
+        return;
+    }
+    const std::string version = MapTextVersion(body);
+    const std::string folder = PreDownloadFolderOf(version);
+    int code = CompareVersions(version, context.gameVersion, context.remoteGameVersion);
+    if (code == kVersionNewer && folder.empty()) {
+        code = kVersionCandidateInvalid;
+    }
+    switch (code) {
+        case kVersionNewer:
+            break;
+        case kVersionBelowTarget:
+            Fail(0, LanguageText("STRING_ERROR_DLC_OUTDATED", "Pre-download version is too old."),
+                 "");
+            return;
+        case kVersionNotNewer:
+            Fail(0, LanguageText("STRING_ERROR_DLC_LAST", "Your game is up-to-date."), "");
+            return;
+        case kVersionAboveTarget:
+            Fail(0,
+                 LanguageText("STRING_ERROR_DLC_FIRST",
+                              "Please update the game before commencing pre-download."),
+                 "");
+            return;
+        default:
+            Fail(0, "PreDlc check failed:" + std::to_string(code), "");
+            return;
+    }
+    context.preDownloadVersion = version;
+    CreateDirectories(folder);
+    if (context.preDownloadWanted) {
+        WriteWholeFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
+    }
+    VersionMap& update = context.ResetVersionKey("_update_predownload_version_");
+    // Without the installed map nothing can be compared; going on would call an
+    // empty comparison a finished pre-download.
+    if (!context.LoadLocalGameMap()) {
+        Fail(0, "PreDlc load local version map Failed", kGameMapFile);
+        return;
+    }
+    VersionMap local = context.VersionKey("_local_game_version_");
+    std::vector<std::string> removed;
+    CompareMaps(&local, next, &update, &removed);
+    int32_t nextPhase = kFinishPhase;
+    if (!update.empty()) {
+        hasUpdate_ = true;
+        if (context.preDownloadWanted) {
+            context.ResetVersionKey("_predownload_patch_version_");
+            nextPhase = (context.PatchOption > 0 && !context.gameVersion.empty()) ? kPatchListPhase
+                                                                                  : kDownloadPhase;
+        }
+    }
+    SetPhase(nextPhase);
+    result = nextPhase;
+}
+
+void PreDownloadState::OnProbeFinished(int code, const std::string& url, bool exists,
+                                       const std::string& error) {
+    if (code >= 0) {
+        AppContext::Instance().patchExtension = exists ? ".patch" : ".qgdiff";
+        BuildPreDownloads();
+    } else if (result >= 0) {
+        Fail(code, error, url);
+    }
+}
+
+void PreDownloadState::BuildPreDownloads() {
+    AppContext& context = AppContext::Instance();
+    DownloadEngine& engine = DownloadEngine::Instance();
+    engine.SelectDownloadAddresses();
+    engine.CancelAll(1);
+    result = 0;
+    engine.ResetSpeedStats();
+
+    const VersionMap& update = context.VersionKey("_update_predownload_version_");
+    const VersionMap& patches = context.VersionKey("_predownload_patch_version_");
+    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    const std::string folder = PreDownloadFolderOf(context.preDownloadVersion);
+    // Files are named by their MD5, so names that share one share a file: each file is
+    // queued once (two transfers into one file would spoil it).
+    std::map<std::string, PreDownloadItem> items;
+    for (const auto& [name, entry] : update) {
+        PreDownloadItem item{name, entry.md5, entry.size};
+        auto patch = usePatches ? patches.find(name) : patches.end();
+        if (patch != patches.end()) {
+            item = {PatchFolderPath(kGameFlow, name + context.patchExtension), patch->second.md5,
+                    patch->second.size};
+        }
+        std::string error;
+        if (!IsSafeRelativePath(name, &error) || !IsMd5Text(item.md5)) {
+            Fail(0, "Invalid file name", name);
+            return;
+        }
+        items.emplace(JoinPath(folder, item.md5), item);
+    }
+    remaining_ = int32_t(items.size());
+    int64_t total = 0;
+    for (const auto& [local, item] : items) {
+        total += item.size;
+    }
+    for (const auto& [local, item] : items) {
+        engine.DownloadFile(item.remote, local, item.md5, item.size, RoutePreDownloadFileFinished,
+                            RoutePreDownloadSpeedSample, Id(), 0, 0);
+        if (result < 0) {
+            break;
+        }
+    }
+    engine.SetTotalBytes(total);
+    engine.SetBatchStart(FlowTickMs());
+    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
+    SendPreDownloadPage(2, 1);
+    context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 3);
+}
+
+void PreDownloadState::OnFileFinished(int code, const std::string& url, const std::string& error) {
+    if (code >= 0) {
+        --remaining_;
+    } else if (result >= 0) {
+        Fail(code, error, url);
+    }
+}
+
+void PreDownloadState::OnSpeedSample(double bytesPerSecond) {
+    DownloadEngine::Instance().AddSpeedSample(bytesPerSecond);
+}
+
+void PreDownloadState::Finish() {
+    AppContext& context = AppContext::Instance();
+    SetPhase(0);
+    result = 0;
+    if (hasUpdate_) {
+        SendPreDownloadPage(1, 0);  // files to fetch, but not wanted yet
+    } else {
+        std::vector<std::string>& finished = context.preDownloadFolders;
+        if (std::find(finished.begin(), finished.end(), context.preDownloadVersion) ==
+            finished.end()) {
+            finished.push_back(context.preDownloadVersion);
+        }
+        SendPreDownloadPage(3, 0);
+        context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 4);
+    }
+    context.preDownloadWanted = false;
+    StopPreDownload(true);  // destroys this state
+}
+
+void PreDownloadState::Exit(State*) {
+    if (phase_ == kDownloadPhase) {
+        DownloadEngine::Instance().CancelAll(1);
+    }
+    SetPhase(0);
+    remaining_ = 0;
+    result = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,91 @@
+// The game start through the front end's play command, with the stub game client as
+// the installed ZEMA.exe: the start, the files handed to the game and the instance rule.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "FlowFixture.h"
+#include "app/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Pred>
+bool WaitUntil(Pred done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+class GamePlay : public FlowFixture {
+  protected:
+    void SetUp() override {
+        previousRuntime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        ::setenv("XDG_RUNTIME_DIR", xdg_.path().c_str(), 1);
+        FlowFixture::SetUp();
+    }
+    void TearDown() override {
+        // The stub ends on "exit"; it is this process's child, so it is reaped here.
+        if (fs::exists(GameDir() + "/argv.txt")) {
+            WriteFile(GameDir() + "/control.tmp", "exit\n");
+            fs::rename(GameDir() + "/control.tmp", GameDir() + "/control.txt");
+            EXPECT_TRUE(WaitUntil([] { return !orv::GameRunning(); }));
+        }
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        FlowFixture::TearDown();
+        if (previousRuntime_.empty()) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            ::setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
+        }
+    }
+
+    TempDir xdg_;
+    std::string previousRuntime_;
+};
+
+TEST_F(GamePlay, StartsTheGameOnceAndRefusesASecondInstance) {
+    WriteBuild("10077_1_5", {{"ZEMA.exe", ReadFile(STUB_GAME_EXE)}, {"data/a.txt", "a\n"}});
+    PublishGame("10077_1_5", {});
+    ASSERT_EQ(Run(orv::CtlCommand::kInstall).code, 0);
+    WriteFile(LauncherDir() + "/save/gid.txt", "gid-42");
+
+    const RunResult first = Run(orv::CtlCommand::kPlay);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.out.find("game started"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([this] { return fs::exists(GameDir() + "/argv.txt"); }));
+    ASSERT_TRUE(WaitUntil([] { return orv::GameRunning(); }));
+    // The client got the MD5 of its version map and the platform arguments.
+    const std::string argv = ReadFile(GameDir() + "/argv.txt");
+    EXPECT_NE(argv.find("\nwin\n0|1\n"), std::string::npos) << argv;
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/save/gid.txt"));
+    EXPECT_EQ(ReadFile(GameDir() + "/save/gid.txt"), "gid-42");
+
+    const RunResult second = Run(orv::CtlCommand::kPlay);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out.find("game started"), std::string::npos);
+}
+
+TEST_F(GamePlay, NeedsAnInstalledGame) {
+    const RunResult run = Run(orv::CtlCommand::kPlay);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("no game installed"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace orvtest

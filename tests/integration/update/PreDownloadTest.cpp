@@ -1,0 +1,365 @@
+// The pre-download of the next version against the test server: the poll's offer by
+// installed, live and next version, the download, the finished state, its removal
+// after the update, and the resumption after an update cut it off. The launcher's core
+// runs as in the launcher: the worker with its flow tick; the UI thread is a recorder
+// that runs every posted closure at once.
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "FlowFixture.h"
+#include "ProductTree.h"
+#include "app/AppContext.h"
+#include "app/UiThread.h"
+#include "app/util/TaskThread.h"
+#include "manifest/FileMd5.h"
+#include "support/CurrentDir.h"
+#include "transfer/DownloadEngine.h"
+#include "update/EnterGameState.h"
+#include "update/Flow.h"
+#include "update/PreDownload.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+using orv::AppContext;
+
+template <typename Pred>
+bool WaitUntil(Pred done, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class RecordingUi : public orv::UiThread, public orv::MessageTarget {
+  public:
+    bool Post(Task task) override {
+        task();
+        return true;
+    }
+    void PostRepeated(Task, int64_t) override {}
+    void Run(Task onStart) override { onStart(); }
+    void Quit() override {}
+    bool IsCurrent() const override { return true; }
+    void HandleMessage(uint32_t code, orv::WParam wParam, orv::LParam) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (code == orv::MSG_PREDOWNLOAD_PAGE) {
+            pages_.push_back(int(int64_t(wParam)));
+        }
+    }
+    void Box(const orv::MessageBoxRequest& box) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        details_.push_back(box.detail);
+    }
+    std::vector<int> Pages() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return pages_;
+    }
+    std::vector<std::string> Details() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return details_;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pages_.clear();
+        details_.clear();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<int> pages_;
+    std::vector<std::string> details_;
+};
+
+class PreDownload : public FlowFixture {
+  protected:
+    void TearDown() override {
+        StopCore();
+        FlowFixture::TearDown();
+    }
+
+    // Starts the core in the launcher folder and waits for the launcher flow to rest.
+    void StartCore() {
+        cd_ = std::make_unique<CurrentDir>(LauncherDir());
+        AppContext& context = AppContext::Instance();
+        orv::FlowHooks hooks;
+        hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
+        hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
+        hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
+        hooks.startFlow = [](int kind) { orv::StartFlow(kind); };
+        hooks.messageBox = [this](const orv::MessageBoxRequest& box) {
+            ui_.Box(box);
+            if (box.answer) {
+                box.answer(false);
+            }
+        };
+        hooks.diskSpace = [](const std::string&, uint64_t* available) {
+            *available = uint64_t(1) << 40;
+            return true;
+        };
+        context.SetHooks(hooks);
+        context.Initialize({LauncherDir() + "/"});
+        context.idleChecksOff = true;
+        context.preDownloadWanted = false;
+        context.preDownloadPaused = false;
+        context.preDownloadVersion.clear();
+        context.AttachThreads(&ui_, nullptr);
+        context.SetMainWindow(&ui_);
+        worker_ = std::make_unique<orv::TaskThread>("MiscThread", 1);
+        context.AttachThreads(&ui_, worker_.get());
+        worker_->Start(
+            [this, &context] {
+                context.WorkerStart();
+                worker_->PostRepeated([&context] { context.FlowTick(); }, 2000);
+            },
+            [&context] { context.WorkerStop(); });
+        ASSERT_TRUE(Rested());
+    }
+    void StopCore() {
+        if (!worker_) {
+            return;
+        }
+        AppContext& context = AppContext::Instance();
+        orv::DownloadEngine::Instance().StopRunning();
+        worker_->Stop();
+        worker_.reset();
+        context.AttachThreads(nullptr, nullptr);
+        context.SetMainWindow(nullptr);
+        context.SetHooks(orv::FlowHooks{});
+        cd_.reset();
+    }
+    bool Rested() {
+        return WaitUntil([] { return AppContext::Instance().publishedStateId == 7; });
+    }
+    // Runs `work` on the worker and waits for it.
+    void OnWorker(std::function<void()> work) {
+        std::promise<void> done;
+        AppContext::Instance().PostToWorker([&] {
+            work();
+            done.set_value();
+        });
+        ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    // One pre-download poll of the resting state; returns the pages it showed.
+    std::vector<int> Poll() {
+        ui_.Clear();
+        OnWorker([] {
+            auto* idle =
+                dynamic_cast<orv::EnterGameState*>(AppContext::Instance().currentState.get());
+            ASSERT_NE(idle, nullptr);
+            idle->StartPoll();
+        });
+        return ui_.Pages();
+    }
+    // What the panel's button does: the pre-download, wanted; waits for its end.
+    void StartAndFinish() {
+        OnWorker([] {
+            AppContext::Instance().preDownloadWanted = true;
+            orv::StartPreDownload(true);
+        });
+        ASSERT_TRUE(WaitUntil([] { return !AppContext::Instance().preDownloadState; }));
+    }
+    // A game update flow without entering the game, to its rest.
+    void UpdateGame() {
+        OnWorker([] { orv::StartFlow(orv::kGameFlow); });
+        ASSERT_TRUE(Rested());
+    }
+
+    // A listed map of `files` with `version`, and the files written at `base`.
+    std::string MapOf(const FileSet& files, const std::string& version) {
+        orv::VersionMap map;
+        for (const auto& [name, content] : files) {
+            const std::string path = root_ / ("md5/" + name);
+            WriteFile(path, content);
+            orv::VersionEntry entry;
+            EXPECT_TRUE(orv::FileMd5(path, &entry.md5, &entry.size));
+            map[name] = entry;
+        }
+        return orv::ListedMapText(map, version);
+    }
+    void Installed(const std::string& version, const FileSet& files) {
+        fs::create_directories(GameDir());
+        for (const auto& [name, content] : files) {
+            WriteFile(GameDir() + "/" + name, content);
+        }
+        WriteFile(GameDir() + "/version_map.txt", MapOf(files, version));
+    }
+    void Live(const std::string& version, const FileSet& files) {
+        server_.ServeFile("/game/version_map.txt", MapOf(files, version));
+        for (const auto& [name, content] : files) {
+            server_.ServeFile("/game/" + name, content);
+        }
+    }
+    void Next(const std::string& version, const FileSet& files,
+              const std::vector<std::string>& addresses = {}) {
+        server_.ServeFile("/predownload/version_map.txt", MapOf(files, version));
+        for (const auto& [name, content] : files) {
+            server_.ServeFile("/predownload/" + name, content);
+        }
+        const std::string answer = orv::PreDownloadAnswerText(
+            addresses.empty() ? std::vector<std::string>{Base() + "predownload/"} : addresses);
+        server_.Route("/pre_download", [answer](const HttpRequest&, int) {
+            HttpReply reply;
+            reply.body = answer;
+            return reply;
+        });
+    }
+    std::string PreFolder(const std::string& version) const {
+        return LauncherDir() + "/update/predownload/" + version;
+    }
+
+    RecordingUi ui_;
+    std::unique_ptr<orv::TaskThread> worker_;
+    std::unique_ptr<CurrentDir> cd_;
+};
+
+const FileSet kOld = {{"ZEMA.exe", "client 1\n"}, {"data/a.bin", Content(3000, 1)}};
+const FileSet kNew = {{"ZEMA.exe", "client 2\n"},
+                      {"data/a.bin", Content(3000, 1)},
+                      {"data/b.bin", Content(70000, 2)},
+                      {"data/b-copy.bin", Content(70000, 2)}};
+
+// The poll's page for installed, live and next versions, and the message of a
+// pre-download started anyway (the panel's button).
+TEST_F(PreDownload, OfferByVersions) {
+    struct Case {
+        const char* installed;
+        const char* live;
+        const char* next;
+        int page;             // the poll's last page
+        const char* message;  // of a started pre-download; "" when it finishes
+    };
+    const Case cases[] = {
+        {"10077_1_0", "10077_1_0", "10078_0_0", 1, ""},
+        {"10077_0_3", "10077_0_5", "10077_0_4", 0, "Pre-download version is too old."},
+        {"10077_0_3", "10077_0_5", "10077_1_5", 0,
+         "Please update the game before commencing pre-download."},
+        {"10077_1_0", "10077_2_0", "10077_2_0", 1, ""},
+        {"10077_1_3", "10077_1_3", "10077_2_2", 0, "Your game is up-to-date."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.installed) + " " + c.live + " " + c.next);
+        fs::remove_all(LauncherDir() + "/update");
+        Installed(c.installed, kOld);
+        Live(c.live, kOld);
+        Next(c.next, kNew);
+        StartCore();
+        const std::vector<int> pages = Poll();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back(), c.page);
+        if (c.page == 1) {
+            // Only what differs from the installed game; b-copy shares b's file.
+            EXPECT_EQ(AppContext::Instance().preDownloadSize, 140000u + 9u);
+        }
+        ui_.Clear();
+        StartAndFinish();
+        const std::vector<std::string> details = ui_.Details();
+        if (*c.message == '\0') {
+            EXPECT_TRUE(details.empty()) << details.front();
+            EXPECT_EQ(ui_.Pages().back(), 3);
+            EXPECT_TRUE(fs::exists(PreFolder(c.next) + "/predownload_version_map.txt"));
+        } else {
+            ASSERT_EQ(details.size(), 1u);
+            EXPECT_EQ(details[0], c.message);
+            EXPECT_EQ(ui_.Pages().back(), 0);
+        }
+        StopCore();
+    }
+}
+
+// Offered, fetched, then shown as finished without a transfer (also after a restart),
+// taken over by the update to that version, and its folder removed by the next poll.
+TEST_F(PreDownload, LifeOfAFinishedPreDownload) {
+    Installed("10077_1_0", kOld);
+    Live("10077_1_0", kOld);
+    Next("10077_2_0", kNew);
+    StartCore();
+    EXPECT_EQ(Poll().back(), 1);
+    StartAndFinish();
+    const std::string folder = PreFolder("10077_2_0");
+    EXPECT_TRUE(fs::exists(folder + "/predownload_version_map.txt"));
+    EXPECT_FALSE(fs::exists(folder + "/tmp_predownload_version_map.txt"));
+    // b and b-copy share one file, fetched once (under the first name).
+    EXPECT_EQ(server_.Requests("/predownload/data/b-copy.bin"), 1);
+    EXPECT_EQ(server_.Requests("/predownload/data/b.bin"), 0);
+
+    EXPECT_EQ(Poll().back(), 3);
+    StopCore();
+    StartCore();
+    EXPECT_EQ(Poll().back(), 3);
+    EXPECT_EQ(server_.Requests("/predownload/data/b-copy.bin"), 1);
+
+    // The version goes live: the update takes the files over instead of fetching them.
+    Live("10077_2_0", kNew);
+    server_.ServeFile("/predownload/version_map.txt", "{}");
+    UpdateGame();
+    ExpectGameFolderEquals(kNew);
+    EXPECT_EQ(server_.Requests("/game/data/b-copy.bin"), 0);
+    EXPECT_TRUE(fs::exists(folder));
+    Poll();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(AppContext::Instance().preDownloadFolders.empty());
+}
+
+// The information answer lists two addresses; the first does not answer, the second
+// is used.
+TEST_F(PreDownload, InformationWithTwoAddresses) {
+    Installed("10077_1_0", kOld);
+    Live("10077_1_0", kOld);
+    Next("10077_2_0", kNew, {"http://127.0.0.1:1/predownload/", Base() + "predownload/"});
+    StartCore();
+    EXPECT_EQ(Poll().back(), 1);
+    EXPECT_EQ(AppContext::Instance().preDownloadVersion, "10077_2_0");
+    StartAndFinish();
+    EXPECT_TRUE(fs::exists(PreFolder("10077_2_0") + "/predownload_version_map.txt"));
+}
+
+// A game update cuts a running pre-download off; the next poll resumes it by itself.
+TEST_F(PreDownload, ResumesByItselfAfterAnUpdate) {
+    Installed("10077_1_0", kOld);
+    Live("10077_1_0", kOld);
+    Next("10077_3_0", kNew);
+    // The big file does not arrive the first time, so the update finds the download
+    // running.
+    const std::string big = Content(70000, 2);
+    server_.Route("/predownload/data/b-copy.bin", [big](const HttpRequest& request, int attempt) {
+        HttpReply reply = ServeBytes(big, request);
+        if (attempt == 0) {
+            reply.stallMs = 60000;
+        }
+        return reply;
+    });
+    StartCore();
+    EXPECT_EQ(Poll().back(), 1);
+    OnWorker([] {
+        AppContext::Instance().preDownloadWanted = true;
+        orv::StartPreDownload(true);
+    });
+    ASSERT_TRUE(
+        WaitUntil([this] { return server_.Requests("/predownload/data/b-copy.bin") >= 1; }));
+    EXPECT_EQ(AppContext::Instance().publishedPreDownloadPhase, 5);
+
+    const FileSet between = {{"ZEMA.exe", "client 1.5\n"}, {"data/a.bin", Content(3000, 1)}};
+    Live("10077_2_0", between);
+    UpdateGame();
+    ExpectGameFolderEquals(between);
+    EXPECT_FALSE(AppContext::Instance().preDownloadState);
+    EXPECT_TRUE(AppContext::Instance().preDownloadWanted);
+
+    Poll();
+    ASSERT_TRUE(WaitUntil([] { return !AppContext::Instance().preDownloadState; }));
+    EXPECT_EQ(ui_.Pages().back(), 3);
+    EXPECT_TRUE(fs::exists(PreFolder("10077_3_0") + "/predownload_version_map.txt"));
+}
+
+}  // namespace
+}  // namespace orvtest
