@@ -45,24 +45,23 @@ int main(int argc, char** argv) {
     parts.replace = [](const std::vector<std::string>& arguments) {
         orv::RunReplaceMode(arguments);
     };
-    // The toolkit's font registry: the Qt user interface passes its registry here.
-    uikit::FontRegistry* fontRegistry = nullptr;
-    if (fontRegistry != nullptr) {
-        parts.hooks.installFonts = [fontRegistry] {
-            const orv::AppContext& context = orv::AppContext::Instance();
-            orv::FontInstallation fonts;
-            fonts.fontFolder = platform::UserFontFolder();
-            fonts.launcherFolder = context.LauncherFolder();
-            fonts.updateFolder = orv::kUpdateFolder;
-            fonts.textOption = context.overrides.textOption;
-            for (size_t i = 0; i < fonts.sources.size(); ++i) {
-                fonts.sources[i] = orv::BuiltinFont(i);
-            }
-            orv::InstallFonts(fonts, *fontRegistry);
-        };
-    }
-    parts.removeInstalledFonts = [fontRegistry] {
-        orv::RemoveInstalledFonts(platform::UserFontFolder(), fontRegistry);
+    // The toolkit's font registry: fonts are installed and registered at start-up and
+    // removed before a replacement run, both on the UI thread.
+    const std::unique_ptr<uikit::FontRegistry> fontRegistry = orv::MakeFontRegistry();
+    parts.hooks.installFonts = [&fontRegistry] {
+        const orv::AppContext& context = orv::AppContext::Instance();
+        orv::FontInstallation fonts;
+        fonts.fontFolder = platform::UserFontFolder();
+        fonts.launcherFolder = context.LauncherFolder();
+        fonts.updateFolder = orv::kUpdateFolder;
+        fonts.textOption = context.overrides.textOption;
+        for (size_t i = 0; i < fonts.sources.size(); ++i) {
+            fonts.sources[i] = orv::BuiltinFont(i);
+        }
+        orv::InstallFonts(fonts, *fontRegistry);
+    };
+    parts.removeInstalledFonts = [&fontRegistry] {
+        orv::RemoveInstalledFonts(platform::UserFontFolder(), fontRegistry.get());
     };
     parts.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher("", launcherPending);

@@ -5,6 +5,7 @@
 
 #include "ui/QtUiThread.h"
 #include "ui/WebEngineSetup.h"
+#include "uikit/qt/QtFontRegistry.h"
 
 namespace orv {
 
@@ -21,6 +22,10 @@ std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder) {
         return std::make_unique<QtUiThread>();
     }
     return std::make_unique<QtUiThread>([launcherFolder] { CreateWebProfile(launcherFolder); });
+}
+
+std::unique_ptr<uikit::FontRegistry> MakeFontRegistry() {
+    return std::make_unique<uikit::QtFontRegistry>();
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/UiThread.h"
+#include "uikit/FontRegistry.h"
 
 namespace orv {
 
@@ -17,5 +18,8 @@ void SelectQtPlatform();
 // (the executable's folder with a trailing '/'), the web engine is set up before the
 // application object and its profile keeps its data in "cef_temp/" there.
 std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder);
+
+// The toolkit's font registry; it registers fonts once the UI thread runs.
+std::unique_ptr<uikit::FontRegistry> MakeFontRegistry();
 
 }  // namespace orv

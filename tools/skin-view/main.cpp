@@ -6,13 +6,15 @@
 //
 // PACKAGE is a zip package or a folder holding "resources/". Without a display the
 // window runs offscreen. It runs until the window is closed (or Escape); with --shot it
-// saves the window as PNG and exits.
+// saves the window as PNG and exits. When ORV_AUTOMATION names a socket path, the
+// window can be driven through the automation socket.
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "uikit/SkinPackage.h"
+#include "uikit/automation/AutomationServer.h"
 #include "uikit/qt/Toolkit.h"
 #include "uikit/qt/WindowImplBase.h"
 
@@ -118,7 +120,16 @@ int main(int argc, char** argv) {
     }
     QObject::connect(window, &uikit::WindowImplBase::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    uikit::AutomationServer automation([&toolkit] { return toolkit.Windows().Widgets(); });
+    const QByteArray socketPath = qgetenv("ORV_AUTOMATION");
+    std::string listenError;
+    if (!socketPath.isEmpty() && !automation.Listen(socketPath.toStdString(), &listenError)) {
+        std::fprintf(stderr, "skin-view: automation: %s\n", listenError.c_str());
+        toolkit.Shutdown();
+        return 1;
+    }
     const int status = app.exec();
+    automation.Close();
     toolkit.Shutdown();
     return status;
 }

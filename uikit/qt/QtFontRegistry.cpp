@@ -6,6 +6,10 @@
 namespace uikit {
 
 QtFontRegistry::~QtFontRegistry() {
+    // Application fonts end with the application; without one there is nothing to remove.
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
     for (const auto& [path, id] : added_) {
         QFontDatabase::removeApplicationFont(id);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/util/FileUtil.h"
+#include "integration/app/AutomationClient.h"
 #include "integration/app/ProcessWait.h"
 #include "platform/Process.h"
 #include "platform/UnixSocket.h"
@@ -15,29 +16,9 @@
 namespace orv {
 namespace {
 
+using orvtest::Exchange;
 using orvtest::ScopedEnv;
 using orvtest::TempDir;
-
-// One request line and its answer line ("" when none came).
-std::string Exchange(int fd, const std::string& request) {
-    if (!platform::WriteAll(fd, request + "\n", platform::NowMs() + 2000)) {
-        return "";
-    }
-    std::string line;
-    const int64_t deadline = platform::NowMs() + 5000;
-    while (platform::NowMs() < deadline && line.find('\n') == std::string::npos) {
-        char chunk[1024];
-        const long got = platform::ReadAvailable(fd, chunk, sizeof(chunk));
-        if (got > 0) {
-            line.append(chunk, static_cast<std::size_t>(got));
-        } else if (got != -EAGAIN) {
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    return line.substr(0, line.find('\n'));
-}
 
 TEST(LauncherAutomation, ServesTheSocketOffscreenAndRemovesItAtTheEnd) {
     TempDir folder;
