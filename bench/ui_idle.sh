@@ -26,7 +26,7 @@ trap cleanup EXIT INT TERM
 
 mkdir -m 700 "$work/runtime"
 cp "$build/bin/launcher.exe" "$work/launcher.exe"
-XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$work/launcher.exe" \
+XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen "$work/launcher.exe" \
     >"$work/out.log" 2>&1 &
 pid=$!
 sleep "$settle"

@@ -153,6 +153,10 @@ void AppContext::FlowTick() {
     }
 }
 
+bool AppContext::FlowResting() const {
+    return flowStarted && currentState && currentState->Resting() && !preDownloadState;
+}
+
 VersionMap& AppContext::ResetVersionKey(const std::string& key) {
     VersionMap& map = versionKeys_[key];
     map.clear();

@@ -58,6 +58,9 @@ class AppContext {
     void WorkerStop();
     // Worker thread, every 2 ms: start the first flow, tick the states, pump the engine.
     void FlowTick();
+    // Worker thread: true when the first flow has started, the current state rests and
+    // no pre-download runs, so nothing needs the 2 ms tick.
+    bool FlowResting() const;
 
     // Replaces the store entry of `key` with an empty map and returns it.
     VersionMap& ResetVersionKey(const std::string& key);

@@ -29,7 +29,7 @@ void MainThread::Start() {
     worker_.Start(
         [this, &context] {
             context.WorkerStart();
-            worker_.PostRepeated([&context] { context.FlowTick(); }, kFlowTickUs);
+            ScheduleFlowTick(kFlowTickUs);
         },
         [&context] { context.WorkerStop(); });
 
@@ -37,6 +37,21 @@ void MainThread::Start() {
         parts_.uiStart();
     }
     ui_.PostRepeated([&context] { context.SendToMainWindow(MSG_UI_TICK, 0, 0); }, kUiTickUs);
+}
+
+void MainThread::ScheduleFlowTick(int64_t periodUs) {
+    flowTickPeriodUs_ = periodUs;
+    flowTickId_ = worker_.PostRepeated([this] { FlowTick(); }, periodUs);
+}
+
+void MainThread::FlowTick() {
+    AppContext& context = AppContext::Instance();
+    context.FlowTick();
+    const int64_t wanted = context.FlowResting() ? kRestingFlowTickUs : kFlowTickUs;
+    if (wanted != flowTickPeriodUs_) {
+        worker_.CancelRepeated(flowTickId_);
+        ScheduleFlowTick(wanted);
+    }
 }
 
 void MainThread::End() {

@@ -28,6 +28,9 @@ class State {
     virtual void OnProbeFinished(int /*code*/, const std::string& /*url*/, bool /*exists*/,
                                  const std::string& /*error*/) {}
     virtual void OnSpeedSample(double /*bytesPerSecond*/) {}
+    // True while the state only waits for periods of minutes or for the player: the
+    // worker then ticks slowly instead of every 2 ms.
+    virtual bool Resting() const { return false; }
 
     int32_t kind = 1;  // 0 launcher flow, 1 game flow
     int32_t result = 0;

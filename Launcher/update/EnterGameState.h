@@ -46,6 +46,8 @@ class EnterGameState : public State {
     // each when its period has passed.
     void Tick() override;
     void Exit(State*) override {}
+    // Resting unless a poll answer is awaited.
+    bool Resting() const override { return pollPhase_ == 0; }
     // The answers of the pre-download poll, by its step.
     void OnRequestFinished(int code, const std::string& url, const std::string& body, int length,
                            const std::string& error) override;

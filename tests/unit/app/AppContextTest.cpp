@@ -166,6 +166,28 @@ TEST_F(AppContextInit, WorkerLifecycleStartsFirstFlowOnceAndEndsStates) {
     }
 }
 
+// A state that only waits, like the launcher between flows.
+class IdleState : public State {
+  public:
+    void Enter(State*) override {}
+    void Tick() override {}
+    void Exit(State*) override {}
+    bool Resting() const override { return true; }
+};
+
+TEST(AppContextFlow, RestsOnlyWhenTheCurrentStateRestsAndNoPreDownloadRuns) {
+    std::vector<std::string> log;
+    AppContext context;
+    EXPECT_FALSE(context.FlowResting());  // no state yet
+    context.flowStarted = true;
+    context.currentState = std::make_unique<RecordingState>(&log);
+    EXPECT_FALSE(context.FlowResting());  // a flow step at work
+    context.currentState = std::make_unique<IdleState>();
+    EXPECT_TRUE(context.FlowResting());
+    context.preDownloadState = std::make_unique<IdleState>();
+    EXPECT_FALSE(context.FlowResting());  // a pre-download transfers beside it
+}
+
 TEST(AppContextRequests, GameUpdateHonoursTheSettingAndDropsWithoutWorker) {
     AppContext context;
     context.StartGameUpdate(true, false);
