@@ -71,6 +71,7 @@ class Session {
     bool gameStarted_ = false;
     int32_t lastPage_ = -1;
     bool preDownloadPolled_ = false;
+    StatusFootprint statusFootprint_;
 };
 
 std::string Session::Text(const std::string& id) const {
@@ -250,6 +251,9 @@ void Session::Poll() {
         if (options_.command == CtlCommand::kPreDownload) {
             PollForPreDownload();
         } else {
+            if (options_.command == CtlCommand::kStatus) {
+                statusFootprint_ = NoteStatusFootprint();
+            }
             context.StartGameUpdate(options_.command == CtlCommand::kPlay, false);
         }
         return;
@@ -271,6 +275,7 @@ void Session::Poll() {
         }
         context.PostToWorker([this, &context] {
             const CtlStatus status = GatherStatus();
+            RemoveStatusFootprint(statusFootprint_);
             context.PostToUi([this, status] {
                 for (const std::string& line : StatusLines(status)) {
                     view_.Line(line);

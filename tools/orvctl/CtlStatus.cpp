@@ -1,7 +1,12 @@
 #include "CtlStatus.h"
 
+#include <filesystem>
+
 #include "app/AppContext.h"
+#include "app/util/FileUtil.h"
+#include "app/util/PathUtil.h"
 #include "app/util/TextUtil.h"
+#include "manifest/VersionMap.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
@@ -47,6 +52,24 @@ std::vector<std::string> StatusLines(const CtlStatus& status) {
                         SizeText(uint64_t(status.fetchBytes)) + " to fetch");
     }
     return lines;
+}
+
+StatusFootprint NoteStatusFootprint() {
+    StatusFootprint before;
+    before.gameFolder = GameFolder();
+    before.folderExisted = IsDirectory(before.gameFolder);
+    before.mapExisted = FileExists(JoinPath(before.gameFolder, kTmpGameMapFile));
+    return before;
+}
+
+void RemoveStatusFootprint(const StatusFootprint& before) {
+    std::error_code error;
+    if (!before.mapExisted) {
+        std::filesystem::remove(JoinPath(before.gameFolder, kTmpGameMapFile), error);
+    }
+    if (!before.folderExisted) {
+        std::filesystem::remove(before.gameFolder, error);  // only when left empty
+    }
 }
 
 }  // namespace orv

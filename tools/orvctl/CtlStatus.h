@@ -22,4 +22,15 @@ CtlStatus GatherStatus();
 // The report lines.
 std::vector<std::string> StatusLines(const CtlStatus& status);
 
+// What a check leaves in the game folder: it fetches the live map there as an update
+// would. The check notes what was there before and removes what it added, so an update
+// that was interrupted stays recognisable and no folder appears for a game not installed.
+struct StatusFootprint {
+    std::string gameFolder;
+    bool folderExisted = false;
+    bool mapExisted = false;
+};
+StatusFootprint NoteStatusFootprint();
+void RemoveStatusFootprint(const StatusFootprint& before);
+
 }  // namespace orv

@@ -61,6 +61,15 @@ TEST_F(GameFlow, FirstInstallMatchesTheBuild) {
     EXPECT_FALSE(fs::exists(LauncherDir() + "/update/apply_list.txt"));
 }
 
+TEST_F(GameFlow, StatusWithoutAGameCreatesNothing) {
+    WriteBuild(kV1, FirstBuild());
+    PublishGame(kV1, {});
+    const RunResult status = Run(orv::CtlCommand::kStatus);
+    ASSERT_EQ(status.code, 0) << status.err;
+    EXPECT_NE(status.out.find("not installed"), std::string::npos) << status.out;
+    EXPECT_FALSE(fs::exists(GameDir())) << "a status check made the game folder";
+}
+
 TEST_F(GameFlow, InstallIntoAnotherFolderRemembersIt) {
     WriteBuild(kV1, FirstBuild());
     PublishGame(kV1, {});
@@ -87,6 +96,8 @@ TEST_F(GameFlow, UpdateEndsEqualToTheNewBuild) {
         const RunResult status = Run(orv::CtlCommand::kStatus);
         ASSERT_EQ(status.code, 0) << status.err;
         EXPECT_NE(status.out.find("5 files"), std::string::npos) << status.out;
+        // A check leaves no fetched map behind: it would read as an interrupted update.
+        EXPECT_FALSE(fs::exists(GameDir() + "/tmp_version_map.txt"));
 
         const RunResult run = Run(orv::CtlCommand::kUpdate);
         ASSERT_EQ(run.code, 0) << run.err;
