@@ -2,12 +2,13 @@
 // them and for driving the toolkit from tests.
 //
 //   skin-view PACKAGE WINDOW_FOLDER LAYOUT [--lang CODE] [--channel CH] [--class NAME]
-//             [--shot PNG]
+//             [--shot PNG] [--exit-after-paint]
 //
 // PACKAGE is a zip package or a folder holding "resources/". Without a display the
 // window runs offscreen. It runs until the window is closed (or Escape); with --shot it
-// saves the window as PNG and exits. When ORV_AUTOMATION names a socket path, the
-// window can be driven through the automation socket.
+// saves the window as PNG and exits; with --exit-after-paint it exits once the window
+// has been painted the first time (for start-up measurements). When ORV_AUTOMATION names a socket
+// path, the window can be driven through the automation socket.
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,22 @@ struct Options {
     std::string channel = "TW";
     QString windowClass = "SkinView";
     QString shot;
+    bool exitAfterPaint = false;
+};
+
+// Ends the application after the first paint of the watched window.
+class FirstPaintQuit : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool seen_ = false;
 };
 
 class ViewedWindow : public uikit::WindowImplBase {
@@ -62,9 +79,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     options->package = argv[1];
     options->folder = QString::fromLocal8Bit(argv[2]);
     options->layout = QString::fromLocal8Bit(argv[3]);
-    for (int i = 4; i + 1 < argc; i += 2) {
+    for (int i = 4; i < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--lang") {
+        if (name == "--exit-after-paint") {
+            options->exitAfterPaint = true;
+            --i;  // a flag without a value
+        } else if (i + 1 >= argc) {
+            return false;
+        } else if (name == "--lang") {
             options->language = argv[i + 1];
         } else if (name == "--channel") {
             options->channel = argv[i + 1];
@@ -76,7 +98,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             return false;
         }
     }
-    return (argc - 4) % 2 == 0;
+    return true;
 }
 
 }  // namespace
@@ -86,7 +108,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: skin-view PACKAGE WINDOW_FOLDER LAYOUT [--lang CODE] "
-                     "[--channel CH] [--class NAME] [--shot PNG]\n");
+                     "[--channel CH] [--class NAME] [--shot PNG] [--exit-after-paint]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -110,6 +132,10 @@ int main(int argc, char** argv) {
     window->Create(nullptr, "skin-view",
                    uikit::kStyleCaption | uikit::kStyleSysMenu | uikit::kStyleThickFrame |
                        uikit::kStyleMinimizeBox);
+    FirstPaintQuit firstPaint;
+    if (options.exitAfterPaint) {
+        window->installEventFilter(&firstPaint);
+    }
     window->CenterWindow();
     window->ShowWindow();
     if (!options.shot.isEmpty()) {
