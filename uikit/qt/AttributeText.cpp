@@ -86,23 +86,23 @@ std::vector<std::pair<QString, QString>> ParseAttributeList(const QString& text,
 }
 
 ImageSpec ParseImageSpec(const QString& value) {
-    ImageSpec spec;
+    ImageSpec image;
     if (!value.contains('=')) {
-        spec.file = value.trimmed();
-        return spec;
+        image.file = value.trimmed();
+        return image;
     }
     for (const auto& [name, part] : ParseAttributeList(value)) {
         if (name == QLatin1String("file")) {
-            spec.file = part.trimmed();
+            image.file = part.trimmed();
         } else if (name == QLatin1String("source") || name == QLatin1String("dest")) {
             int v[4];
             if (ParseInts(part, v, 4) && v[2] > v[0] && v[3] > v[1]) {
                 const QRect box(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
-                (name == QLatin1String("source") ? spec.source : spec.dest) = box;
+                (name == QLatin1String("source") ? image.source : image.dest) = box;
             }
         }
     }
-    return spec;
+    return image;
 }
 
 }  // namespace uikit

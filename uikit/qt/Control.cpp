@@ -91,12 +91,12 @@ void Control::RefreshFont() {
     if (fontId_.isEmpty() || toolkit_ == nullptr) {
         return;
     }
-    const FontSpec* spec = toolkit_->Global().Font(fontId_);
-    if (spec == nullptr) {
+    const FontSpec* font = toolkit_->Global().Font(fontId_);
+    if (font == nullptr) {
         ReportProblem("unknown font \"" + fontId_.toStdString() + "\"");
         return;
     }
-    setFont(toolkit_->ResolveFont(*spec));
+    setFont(toolkit_->ResolveFont(*font));
     updateGeometry();
 }
 

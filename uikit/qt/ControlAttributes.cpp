@@ -127,11 +127,11 @@ void Control::ResolveImage(const QString& value, SkinImage* image, bool adaptLan
     if (value.trimmed().isEmpty() || toolkit_ == nullptr) {
         return;
     }
-    const ImageSpec spec = ParseImageSpec(value);
+    const ImageSpec parsed = ParseImageSpec(value);
     std::string path =
-        ResolveSkinPath(toolkit_->Theme(), skinFolder_.toStdString(), spec.file.toStdString());
+        ResolveSkinPath(toolkit_->Theme(), skinFolder_.toStdString(), parsed.file.toStdString());
     if (path.empty()) {
-        ReportProblem("image path not allowed: " + spec.file.toStdString());
+        ReportProblem("image path not allowed: " + parsed.file.toStdString());
         return;
     }
     if (adaptLanguage) {
@@ -146,8 +146,8 @@ void Control::ResolveImage(const QString& value, SkinImage* image, bool adaptLan
         return;
     }
     image->path = QString::fromStdString(path);
-    image->source = spec.source;
-    image->dest = spec.dest;
+    image->source = parsed.source;
+    image->dest = parsed.dest;
 }
 
 bool Control::ResolveColour(const QString& value, QColor* out) {

@@ -48,19 +48,19 @@ void QtFontRegistry::SetTextAntiAlias(bool on) {
     Changed();
 }
 
-QFont QtFontRegistry::Resolve(const FontSpec& spec) const {
-    QString family = spec.face;
+QFont QtFontRegistry::Resolve(const FontSpec& wanted) const {
+    QString family = wanted.face;
     if (family == QLatin1String("system") || family == QLatin1String("button") ||
         family.isEmpty()) {
         const std::string& chosen =
-            spec.bold && !faces_.bold.empty() ? faces_.bold : faces_.regular;
+            wanted.bold && !faces_.bold.empty() ? faces_.bold : faces_.regular;
         family = chosen.empty() ? QApplication::font().family() : QString::fromStdString(chosen);
     }
     QFont font(family);
-    font.setPixelSize(spec.size > 0 ? spec.size : 12);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
-    font.setItalic(spec.italic);
+    font.setPixelSize(wanted.size > 0 ? wanted.size : 12);
+    font.setBold(wanted.bold);
+    font.setUnderline(wanted.underline);
+    font.setItalic(wanted.italic);
     font.setStyleStrategy(antiAlias_ ? QFont::PreferAntialias : QFont::NoAntialias);
     return font;
 }

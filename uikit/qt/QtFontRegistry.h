@@ -29,8 +29,8 @@ class QtFontRegistry : public FontRegistry {
     bool TextAntiAlias() const { return antiAlias_; }
     const FaceNames& Faces() const { return faces_; }
 
-    // The font for `spec`: logical faces mapped to the registered family of its weight.
-    QFont Resolve(const FontSpec& spec) const;
+    // The font for `wanted`: logical faces mapped to the registered family of its weight.
+    QFont Resolve(const FontSpec& wanted) const;
 
     // Called after the faces or the anti-alias switch changed (the toolkit refreshes
     // the fonts of its windows).

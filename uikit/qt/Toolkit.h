@@ -53,7 +53,7 @@ class Toolkit {
     void SetChannel(const std::string& channel) { channel_ = channel; }
     const std::string& Channel() const { return channel_; }
 
-    QFont ResolveFont(const FontSpec& spec) const { return fonts_.Resolve(spec); }
+    QFont ResolveFont(const FontSpec& wanted) const { return fonts_.Resolve(wanted); }
 
     const SkinPackage& Package() const { return *package_; }
     const std::string& Theme() const { return theme_; }
