@@ -2,7 +2,8 @@
 // once, each file MD5-verified by the engine) and prints the wall time, or with --limit
 // measures the receive rate under the download speed limit for a while.
 //
-// Usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--limit SPEED --seconds N]
+// Usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--no-md5]
+//                         [--limit SPEED --seconds N]
 // LIST holds one "md5  relative/path  size" line per file. OUT_DIR must not hold earlier
 // downloads (the engine keeps files whose MD5 already matches).
 #include <chrono>
@@ -35,6 +36,7 @@ struct Options {
     std::string ca;
     int32_t limit = 0;
     int seconds = 20;
+    bool md5 = true;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -48,6 +50,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->limit = std::atoi(args[++i].c_str());
         } else if (args[i] == "--seconds" && hasValue) {
             options->seconds = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--no-md5") {
+            options->md5 = false;
         } else {
             plain.push_back(args[i]);
         }
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     std::vector<Entry> entries;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] "
+                     "usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--no-md5] "
                      "[--limit SPEED --seconds N]\n");
         return 2;
     }
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (const Entry& entry : entries) {
         engine.DownloadFile(
-            entry.path, "files/" + entry.path, entry.md5, entry.size,
+            entry.path, "files/" + entry.path, options.md5 ? entry.md5 : "", entry.size,
             [&](int32_t, int32_t code, const std::string& url, const std::string& message) {
                 ++finished;
                 if (code != 0) {
@@ -146,9 +150,9 @@ int main(int argc, char** argv) {
             nullptr, 0, 0, 0);
     }
     if (options.limit > 0) {
-        // curl holds each transfer's average since its start to the limit, so the burst of
-        // the first moments (socket buffers on loopback) is followed by a stall: count only
-        // what arrives after the transfers have settled.
+        // The engine paces each transfer with its own receive budget; the first moments
+        // (connections, first bursts) are left out and only what arrives after the
+        // transfers have settled is counted.
         const double warmUp = 15.0;
         Pump(
             engine, [] { return false; }, warmUp);

@@ -8,7 +8,9 @@
 # Usage: bench/download_bench.sh [DATA_ROOT=/tmp/perfdata]
 # Environment: BUILD (default: build-bench of this checkout, configured Release with
 #              ORV_BENCH=ON), RUNS (default 1: runs of each download command),
-#              LIMIT_SECONDS (default 30: measuring window of the limit check).
+#              LIMIT_SECONDS (default 30: measuring window of the limit check),
+#              LIMIT_ONLY=1 to run only the limit check, BASE=<folder with
+#              bin/orv-engine-bench> to time that engine too, in the same run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,9 +85,14 @@ measure() {
 }
 
 engine=$build/bin/orv-engine-bench
+base_engine=${BASE:+$BASE/bin/orv-engine-bench}
+if [ "${LIMIT_ONLY:-0}" != 1 ]; then
 echo "| download of the build (300 files, 1.5 GiB) | wall time | CPU time | peak memory |"
 echo "|---|---|---|---|"
 measure "HTTP/1.1: engine (MD5 of every file)" "$engine" "$http" "$list" .
+if [ -n "$base_engine" ]; then
+  measure "HTTP/1.1: engine, base" "$base_engine" "$http" "$list" .
+fi
 measure "HTTP/1.1: curl --parallel-max 5 + md5sum" bash -c \
   "curl -sSf --parallel --parallel-max 5 --create-dirs -K '$work/curl.http' && md5sum --quiet -c '$work/md5sums'"
 if command -v aria2c >/dev/null; then
@@ -94,13 +101,22 @@ if command -v aria2c >/dev/null; then
     --file-allocation=none -i "$work/aria2.http"
 fi
 measure "HTTPS+HTTP/2: engine (MD5 of every file)" "$engine" "$https" "$list" . --ca "$ca"
+if [ -n "$base_engine" ]; then
+  measure "HTTPS+HTTP/2: engine, base" "$base_engine" "$https" "$list" . --ca "$ca"
+fi
 measure "HTTPS+HTTP/2: curl --http2 --parallel-max 5 + md5sum" bash -c \
   "curl -sSf --http2 --cacert '$ca' --parallel --parallel-max 5 --create-dirs -K '$work/curl.https' && md5sum --quiet -c '$work/md5sums'"
+fi
 
 # The limit check: five transfers of the largest file at 1024 x 204 B/s each.
 rm -rf "$work/out"
 largest=$(sort -k3 -n "$list" | tail -1)
 echo "$largest" >"$work/largest.list"
 echo
+echo "HTTP/1.1:"
 "$engine" "$http" "$work/largest.list" "$work/out" --limit 1024 --seconds "${LIMIT_SECONDS:-30}"
+rm -rf "$work/out"
+echo "HTTPS+HTTP/2:"
+"$engine" "$https" "$work/largest.list" "$work/out" --limit 1024 --seconds "${LIMIT_SECONDS:-30}" \
+  --ca "$ca"
 rm -rf "$work/out"

@@ -2,9 +2,15 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace orv {
 
@@ -83,6 +89,48 @@ bool FileHasMd5(const std::string& path, const std::string& expected) {
     std::string digest;
     uint64_t total = 0;
     return DigestFile(path, &digest, &total) && digest == expected;
+}
+
+void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
+                      const std::function<void(size_t index, const FileDigest& digest)>& onFile) {
+    std::vector<FileDigest> digests(paths.size());
+    std::vector<bool> done(paths.size(), false);
+    std::mutex lock;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < paths.size(); i = next++) {
+            FileDigest digest;
+            digest.ok = FileMd5(paths[i], &digest.md5, &digest.size);
+            std::lock_guard<std::mutex> guard(lock);
+            digests[i] = std::move(digest);
+            done[i] = true;
+            ready.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned i = 0; i < std::max(1u, threads) && i < paths.size(); ++i) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads (maybe none): the calling thread takes a share below.
+    }
+    if (workers.empty()) {
+        work();
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        FileDigest digest;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            ready.wait(guard, [&] { return bool(done[i]); });
+            digest = std::move(digests[i]);
+        }
+        onFile(i, digest);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
 }
 
 }  // namespace orv

@@ -1,8 +1,11 @@
 #pragma once
 // File digests: the MD5 of a file's whole content as 32 lower-case hexadecimal digits.
 // Plain functions; callable on any thread.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -14,5 +17,19 @@ bool FileMd5(const std::string& path, std::string* md5, int32_t* size);
 // True when the file's digest equals `expected` exactly (case-sensitive). False when
 // the file cannot be opened or read. Works for files of any size.
 bool FileHasMd5(const std::string& path, const std::string& expected);
+
+// The outcome of FileMd5 for one file of a list.
+struct FileDigest {
+    bool ok = false;
+    std::string md5;
+    int32_t size = 0;
+};
+
+// Hashes every file of `paths` (as FileMd5) on `threads` threads of its own and hands
+// each outcome to `onFile` on the calling thread, in list order, as soon as it and
+// every one before it are in. Returns after the last. Hashes on the calling thread
+// when no thread can be started.
+void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
+                      const std::function<void(size_t index, const FileDigest& digest)>& onFile);
 
 }  // namespace orv

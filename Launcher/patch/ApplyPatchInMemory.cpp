@@ -9,6 +9,7 @@
 #include "patch/OldFileWindow.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
+#include "platform/LargeMemory.h"
 
 namespace orv {
 
@@ -168,6 +169,8 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
         std::printf("Failed to allocate memory for new\n");
         return -1;
     }
+    // The whole new file is built here once: huge pages save most of its page faults.
+    platform::AdviseHugePages(target.get(), size_t(header.newSize) + 1);
     const TupleResult result =
         ApplyImage(image, header, oldPath, &old, oldSize, target.get(), header.newSize);
     if (result != TupleResult::kOk) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patch/ByteCursor.h"
+#include "platform/LargeMemory.h"
 
 namespace orv {
 
@@ -92,6 +93,8 @@ int InflateInto(const uint8_t* packed, size_t packedSize, size_t capacity, Patch
     if (!image->bytes) {
         return Z_MEM_ERROR;
     }
+    // Hundreds of megabytes written once: huge pages save most of the page faults.
+    platform::AdviseHugePages(image->bytes.get(), capacity);
     uLongf length = capacity;
     const int result = uncompress(image->bytes.get(), &length, packed, packedSize);
     *produced = length;

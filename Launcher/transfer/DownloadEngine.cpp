@@ -53,6 +53,7 @@ void DownloadEngine::Initialize() {
     retriesPerAddress_ = 3;
     mode_ = 0;
     currentTick_ = 0;
+    pacedPauses_ = 0;
     lastResponse_.clear();
     if (!gate.TrackURL.empty()) {
         trackUrl_ = gate.TrackURL;
@@ -69,6 +70,7 @@ void DownloadEngine::Shutdown() {
     running_ = false;
     paused_ = true;
     CancelAll(0);
+    verifier_.Stop();
     reportQueue_.clear();
     for (void* handle : blocking_) {
         curl_easy_cleanup(handle);
@@ -213,6 +215,11 @@ void DownloadEngine::CancelAll(int32_t mode) {
         dropped.push_back(std::move(task));
     }
     waiting_.clear();
+    for (PendingEnd& end : ending_) {
+        dropped.push_back(std::move(end.task));
+    }
+    ending_.clear();
+    verifier_.Clear();
     FinishAll(std::move(dropped));
     registry_.clear();
     paused_ = false;
@@ -229,10 +236,12 @@ void DownloadEngine::ApplySpeedLimit(int32_t mode) {
     if (mode != mode_) {
         return;
     }
-    const curl_off_t limit = RateLimitOfMode(mode);
+    const int64_t limit = RateLimitOfMode(mode);
+    const uint32_t now = RawTick();
     std::lock_guard<std::mutex> lock(activeLock_);
     for (const TaskPtr& task : active_) {
-        curl_easy_setopt(task->handle, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
+        // A paused transfer is resumed by the next Update when the new rate allows it.
+        task->pacer.SetRate(limit, now);
     }
     speedSamples_.clear();
 }

@@ -6,7 +6,9 @@
 // Lives on the worker thread: every operation runs there unless its comment says
 // otherwise, and every callback to callers runs there, inside the operation or the
 // Update that produced it. One lock guards the list of running transfers, which
-// ApplySpeedLimit may walk from another thread; `running` is atomic.
+// ApplySpeedLimit may walk from another thread; `running` is atomic. The MD5 of each
+// finished file is computed on a verifier thread of the engine's own; the worker thread
+// acts on the digest.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "transfer/Md5Verifier.h"
 #include "transfer/PartRange.h"
 #include "transfer/TransferCallbacks.h"
 
@@ -148,6 +151,8 @@ class DownloadEngine {
     // For tests and diagnostics.
     size_t ActiveCount() const;
     size_t WaitingCount() const { return waiting_.size(); }
+    // How often a spent receive budget paused a transfer since Initialize.
+    uint64_t PacedPauses() const { return pacedPauses_; }
 
   private:
     using TaskPtr = std::unique_ptr<DownloadTask>;
@@ -158,7 +163,16 @@ class DownloadEngine {
                    int32_t cookie, int32_t retries, int32_t addressIndex, const PartRange& range);
     void AddDownloaded(int64_t bytes);
     bool Register(const std::string& localPath, const PartRange& range);
+    // 1 when this was the file's last open part (its digest is to be checked), 0 when
+    // other parts are still open, -1 when the part is incomplete.
     int VerifyTask(DownloadTask& task);
+    // Hands the whole file to the verifier; the task ends when its digest is in.
+    void QueueVerification(TaskPtr task);
+    // Takes the verifier's digests and ends the tasks at the front of the queue of
+    // ends that are ready, in order.
+    void FinishVerifiedFiles();
+    // Ends a verified task: success when `digest` equals its MD5, else RetryWholeFile.
+    void FinishVerified(TaskPtr task, const std::string& digest);
     void RetryWholeFile(TaskPtr task);
     void FinishTask(DownloadTask& task, int32_t code, const std::string& message, bool notify);
     void SaveRecordOf(DownloadTask& task);
@@ -179,9 +193,13 @@ class DownloadEngine {
     // AdvanceAttempt, and when an address is left the task goes to the back of the
     // waiting queue (true); otherwise the caller ends it with its final code.
     bool Retry(TaskPtr& task);
-    // FinishTask notifying while running, then the task is released.
+    // FinishTask notifying while running, then the task is released. While files wait
+    // for their digest, the end waits behind them, so callers hear of files in the
+    // order their transfers ended.
     void EndTask(TaskPtr task, int32_t code, const std::string& message);
     void ApplyProgressRule();
+    // Resumes the transfers that the write path paused once their budget allows.
+    void ResumePacedTransfers();
     bool IsActive(const DownloadTask* task) const;
     std::vector<void*> ActiveHandles() const;
     static int OnProgress(void* user, int64_t, int64_t, int64_t, int64_t);
@@ -225,6 +243,21 @@ class DownloadEngine {
     std::vector<void*> pool_;
     std::vector<void*> blocking_;
     std::map<std::string, std::vector<PartRange>> registry_;
+
+    // Ends in the order they were decided: a file waiting for its digest (verifyId not
+    // 0, ready when the digest is in), or a task ending with `code` and `message`.
+    struct PendingEnd {
+        TaskPtr task;
+        uint64_t verifyId = 0;
+        bool ready = false;
+        std::string digest;
+        int32_t code = 0;
+        std::string message;
+    };
+    std::deque<PendingEnd> ending_;
+    Md5Verifier verifier_;
+    uint64_t lastVerifyId_ = 0;
+    uint64_t pacedPauses_ = 0;
 
     int64_t totalBytes_ = 0;
     int64_t downloadedBytes_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "transfer/ReceivePacer.h"
 #include "transfer/TransferCallbacks.h"
 
 namespace orv {
@@ -36,6 +37,11 @@ struct DownloadTask {
     std::string contentRange;
     bool answerChecked = false;
     bool answerFits = false;
+
+    // The receive budget under a speed limit, and whether the write path paused the
+    // transfer because the budget was spent (Update resumes it once time refilled it).
+    ReceivePacer pacer;
+    bool pacedPause = false;
 
     bool Complete() const { return begin > end; }
 };

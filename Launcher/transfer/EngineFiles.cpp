@@ -11,6 +11,7 @@
 #include "app/util/FileUtil.h"
 #include "app/util/PathUtil.h"
 #include "manifest/FileMd5.h"
+#include "transfer/CurlSetup.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/DownloadTask.h"
 #include "transfer/ResumeRecord.h"
@@ -139,15 +140,16 @@ int DownloadEngine::VerifyTask(DownloadTask& task) {
         }
         registry_.erase(entry);
     }
-    std::string digest;
-    if (!FileMd5(task.localPath, &digest, nullptr)) {
-        digest.clear();
-    }
-    if (digest != task.md5) {
-        WriteTrace(task.urlPath + ":" + task.md5 + "!=" + digest + "\n");
-        return -2;
-    }
     return 1;
+}
+
+void DownloadEngine::FinishVerified(TaskPtr task, const std::string& digest) {
+    if (digest != task->md5) {
+        WriteTrace(task->urlPath + ":" + task->md5 + "!=" + digest + "\n");
+        RetryWholeFile(std::move(task));
+        return;
+    }
+    FinishTask(*task, 0, "", running_);
 }
 
 void DownloadEngine::RetryWholeFile(TaskPtr task) {
@@ -266,6 +268,15 @@ size_t DownloadEngine::Write(DownloadTask& task, const char* data, size_t size) 
         // its status; a success answer of the wrong range aborts the transfer.
         return (status == 200 || status == 206) ? 0 : size;
     }
+    // Under a limit a spent budget pauses the transfer; libcurl keeps the block and
+    // hands it over again when Update resumes the transfer.
+    task.pacer.Refill(RawTick());
+    if (!task.pacer.MayReceive()) {
+        task.pacedPause = true;
+        ++pacedPauses_;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    task.pacer.Spend(size);
     const int64_t room = int64_t(task.end) - task.begin + 1;
     const size_t n = size_t(std::min<int64_t>(int64_t(size), std::max<int64_t>(room, 0)));
     if (n == 0) {

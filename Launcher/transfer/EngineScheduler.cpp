@@ -2,6 +2,7 @@
 // starting waiting parts.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -25,6 +26,10 @@ constexpr int kIdleWaitMs = 1;
 // Under steady traffic the pump hands the worker back after this long, so the flow's
 // ticks and posted requests (pause, cancel) are not held up until the traffic stops.
 constexpr uint32_t kMaxPumpMs = 50;
+// Receive blocks of unlimited and of limited transfers.
+constexpr long kBlockBytes = 500000;
+constexpr long kPacedBlockBytes = 16384;
+constexpr long kPartTimeoutSeconds = 240;
 
 std::FILE* OpenForUpdate(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "r+b");
@@ -38,22 +43,42 @@ std::FILE* OpenForUpdate(const std::string& path) {
     return file;
 }
 
+// A part gets 240 s, or under a limit twice the time its open bytes take at that rate
+// (a slow limit would otherwise time out every attempt of a 32 MiB part).
+long PartTimeoutSeconds(const DownloadTask& task, int64_t limit) {
+    if (limit <= 0) {
+        return kPartTimeoutSeconds;
+    }
+    const int64_t open = std::max<int64_t>(0, int64_t(task.end) - task.begin + 1);
+    return long(std::max<int64_t>(kPartTimeoutSeconds, 2 * open / limit + 60));
+}
+
 }  // namespace
 
 void DownloadEngine::Update() {
-    if ((waiting_.empty() && ActiveCount() == 0) || !running_) {
+    if ((waiting_.empty() && ActiveCount() == 0 && ending_.empty()) || !running_) {
         return;
     }
     currentTick_ = EngineTick();
     const uint32_t start = RawTick();
     int idle = 0;
     for (;;) {
+        ResumePacedTransfers();
         int stillRunning = 0;
         curl_multi_perform(multi_, &stillRunning);
         ReadCompletions();
+        FinishVerifiedFiles();
         StartWaitingParts();
-        if (!running_ || ActiveCount() == 0 || uint32_t(RawTick() - start) >= kMaxPumpMs) {
+        if (!running_ || uint32_t(RawTick() - start) >= kMaxPumpMs) {
             return;
+        }
+        if (ActiveCount() == 0) {
+            // Nothing transfers: wait a moment for a file being verified, then end it
+            // and start what it queued.
+            if (ending_.empty() || !verifier_.WaitForResult(kIdleWaitMs)) {
+                return;
+            }
+            continue;
         }
         int events = 0;
         if (curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, &events) != CURLM_OK) {
@@ -117,8 +142,10 @@ void DownloadEngine::HandleCompletion(void* handle, int result) {
     // A clean end that left bytes missing is retried with or without an MD5: without
     // one there is no later check that would notice the gap.
     const int outcome = task->md5.empty() ? (task->Complete() ? 1 : -1) : VerifyTask(*task);
-    if (outcome == 1) {
+    if (outcome == 1 && task->md5.empty()) {
         EndTask(std::move(task), 0, "");
+    } else if (outcome == 1) {
+        QueueVerification(std::move(task));
     } else if (outcome == 0) {
         FinishTask(*task, 0, "waiting", false);
     } else if (outcome == -1) {
@@ -131,8 +158,6 @@ void DownloadEngine::HandleCompletion(void* handle, int result) {
                 "incomplete:" + std::to_string(task->begin) + "-" + std::to_string(task->end);
             EndTask(std::move(task), -1, message);
         }
-    } else {
-        RetryWholeFile(std::move(task));
     }
 }
 
@@ -154,7 +179,48 @@ bool DownloadEngine::Retry(TaskPtr& task) {
 }
 
 void DownloadEngine::EndTask(TaskPtr task, int32_t code, const std::string& message) {
+    if (!ending_.empty()) {
+        PendingEnd end;
+        end.task = std::move(task);
+        end.ready = true;
+        end.code = code;
+        end.message = message;
+        ending_.push_back(std::move(end));
+        return;
+    }
     FinishTask(*task, code, message, running_);
+}
+
+void DownloadEngine::QueueVerification(TaskPtr task) {
+    PendingEnd end;
+    end.verifyId = ++lastVerifyId_;
+    verifier_.Submit(end.verifyId, task->localPath);
+    end.task = std::move(task);
+    ending_.push_back(std::move(end));
+}
+
+void DownloadEngine::FinishVerifiedFiles() {
+    Md5Verifier::Result result;
+    while (verifier_.TakeResult(&result)) {
+        for (PendingEnd& end : ending_) {
+            if (end.verifyId == result.id) {
+                end.ready = true;
+                end.digest = std::move(result.digest);
+                break;
+            }
+        }
+    }
+    // Each end is taken off the queue before callers hear of it: a caller may queue
+    // files or cancel everything from its callback.
+    while (running_ && !ending_.empty() && ending_.front().ready) {
+        PendingEnd end = std::move(ending_.front());
+        ending_.pop_front();
+        if (end.verifyId != 0) {
+            FinishVerified(std::move(end.task), end.digest);
+        } else {
+            FinishTask(*end.task, end.code, end.message, running_);
+        }
+    }
 }
 
 void DownloadEngine::StartWaitingParts() {
@@ -176,7 +242,7 @@ void DownloadEngine::StartWaitingParts() {
 bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
     try {
         task.errorText[0] = '\0';
-        const curl_off_t limit = RateLimitOfMode(mode_);
+        const int64_t limit = RateLimitOfMode(mode_);
         CreateParentDirectories(task.localPath);
         FinishTask(task, 0, "prepare", false);
         task.file = OpenForUpdate(task.localPath);
@@ -205,13 +271,29 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
         task.answerFits = false;
         CURL* handle = task.handle;
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        // HTTP/2 (and waiting for a connection that may multiplex) only over TLS: over
+        // plain HTTP the waiting parts would sit behind the first connection until a
+        // transfer ends, since the server answers HTTP/1.1. Limited parts use HTTP/1.1
+        // too: pausing one stream of a shared HTTP/2 connection stalls it in libcurl
+        // 7.88, and a connection of its own per part paces evenly.
+        const bool multiplex = url.compare(0, 8, "https://") == 0 && limit <= 0;
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
+                         long(multiplex ? CURL_HTTP_VERSION_2_0 : CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(handle, CURLOPT_PIPEWAIT, multiplex ? 1L : 0L);
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &task);
         curl_easy_setopt(handle, CURLOPT_HEADERDATA, &task);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &task);
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
-        curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
+        // The engine paces limited transfers itself (ReceivePacer): libcurl's own limit
+        // averages over the whole transfer and lets bursts through on fast links. Small
+        // blocks keep the pacing fine-grained.
+        task.pacer.SetRate(limit, RawTick());
+        task.pacedPause = false;
+        curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(0));
+        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, limit > 0 ? kPacedBlockBytes : kBlockBytes);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, PartTimeoutSeconds(task, limit));
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorText);
         if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
             *error = "add transfer failed";
@@ -223,6 +305,32 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
         *error = e.what();
         WriteTrace("start task failed:" + task.urlPath + ":" + *error + "\n");
         return false;
+    }
+}
+
+void DownloadEngine::ResumePacedTransfers() {
+    if (paused_) {
+        return;
+    }
+    const uint32_t now = RawTick();
+    std::vector<void*> ready;
+    {
+        std::lock_guard<std::mutex> lock(activeLock_);
+        for (const TaskPtr& task : active_) {
+            if (!task->pacedPause) {
+                continue;
+            }
+            task->pacer.Refill(now);
+            if (task->pacer.MayReceive()) {
+                task->pacedPause = false;
+                ready.push_back(task->handle);
+            }
+        }
+    }
+    // Resuming hands the held block to the write path at once, which looks up the
+    // running list itself: no lock here.
+    for (void* handle : ready) {
+        curl_easy_pause(handle, CURLPAUSE_CONT);
     }
 }
 

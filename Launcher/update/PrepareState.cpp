@@ -30,6 +30,9 @@ constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
 // The pre-download state's downloading phase.
 constexpr int32_t kPreDownloadDownloading = 5;
 
+// Threads that hash the queue (both cores of the machines the launcher targets).
+constexpr unsigned kHashThreads = 2;
+
 // Launcher files hashed when the launcher map is missing, before the "cef" folder.
 constexpr const char* kLauncherFiles[] = {"resources.zip", "SourceHanSansCNRegular.ttf",
                                           "SourceHanSansCNBold.ttf", "LomaN.ttf", "LomaB.ttf"};
@@ -171,19 +174,20 @@ void PrepareState::HashQueued() {
     AppContext& context = AppContext::Instance();
     VersionMap& local = context.VersionKey(localKey_);
     const size_t cut = baseDir_.size() + 1;
-    while (!hashQueue_.empty()) {
+    // Two threads hash ahead; each file's outcome comes back here in queue order.
+    const std::vector<std::string> paths(hashQueue_.begin(), hashQueue_.end());
+    HashFilesInOrder(paths, kHashThreads, [&](size_t, const FileDigest& digest) {
         const std::string path = hashQueue_.front();
         hashQueue_.pop_front();
-        VersionEntry entry;
-        if (path.size() > cut && FileMd5(path, &entry.md5, &entry.size)) {
+        if (path.size() > cut && digest.ok) {
             std::string name = path.substr(cut);
             std::replace(name.begin(), name.end(), '\\', '/');
-            local[name] = entry;
+            local[name] = VersionEntry{digest.md5, digest.size};
         }
         const float remaining = float(hashQueue_.size());
         const int percent = int((1.0f - remaining / float(hashTotal_)) * 90.0f);
         context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, percent);
-    }
+    });
 }
 
 void PrepareState::Tick() {

@@ -78,5 +78,66 @@ TEST_F(EngineTest, SpeedLimitOfTheOtherModeChangesNothing) {
     EXPECT_EQ(orv::TransferRateLimit(false, 100), 0);
 }
 
+// Under a limit the engine pauses a transfer whenever its budget is spent and resumes it
+// from Update: the held blocks still land at their offsets and the file verifies.
+TEST_F(EngineTest, PacedTransferDeliversTheWholeFile) {
+    orv::AppContext::Instance().env.downloadLimit = true;
+    orv::AppContext::Instance().env.downloadSpeed = 1000;  // 204,000 B/s
+    const std::string content = PatternBytes(150000, 3);
+    server_.ServeFile("/paced.bin", content);
+    engine_.SetTotalBytes(150000);
+    Queue("paced.bin", "paced.bin", Md5Of(content), 150000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(Read("paced.bin"), content);
+    EXPECT_GT(engine_.PacedPauses(), 0u);
+    EXPECT_EQ(engine_.DownloadedBytes(), 150000);
+}
+
+// A user pause and resume on top of the pacing's own pauses loses nothing, and lifting
+// the limit resumes a transfer that waits for its budget (at the old limit of 2,040 B/s
+// the rest would outlast the watchdog).
+TEST_F(EngineTest, LiftingTheLimitResumesAPacedTransfer) {
+    orv::AppContext& context = orv::AppContext::Instance();
+    context.env.downloadLimit = true;
+    context.env.downloadSpeed = 10;
+    const std::string content = PatternBytes(200000, 4);
+    server_.ServeFile("/lift.bin", content);
+    engine_.SetTotalBytes(200000);
+    Queue("lift.bin", "lift.bin", Md5Of(content), 200000);
+    ASSERT_TRUE(Pump([&] { return engine_.PacedPauses() > 0; }));
+    engine_.TogglePause();
+    for (int i = 0; i < 20; ++i) {
+        engine_.Update();
+    }
+    engine_.TogglePause();
+    EXPECT_TRUE(done_.empty());
+    context.env.downloadLimit = false;
+    engine_.ApplySpeedLimit(0);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(Read("lift.bin"), content);
+}
+
+// Files verified on the verifier thread report in the order their transfers ended,
+// also when a file without MD5 (not verified) ends behind one being verified.
+TEST_F(EngineTest, VerifiedFilesReportInOrder) {
+    const std::string first = PatternBytes(3000000, 5);
+    const std::string second = PatternBytes(1000, 6);
+    server_.ServeFile("/first.bin", first);
+    server_.Route("/second.bin", [&](const HttpRequest& r, int) {
+        HttpReply reply = ServeBytes(second, r);
+        reply.stallMs = 300;  // ends after the first
+        return reply;
+    });
+    Queue("first.bin", "first.bin", Md5Of(first), 3000000);
+    Queue("second.bin", "second.bin", "", 1000);
+    ASSERT_TRUE(PumpUntilDone(2));
+    EXPECT_EQ(done_[0].url, "first.bin");
+    EXPECT_EQ(done_[1].url, "second.bin");
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_EQ(done_[1].code, 0);
+}
+
 }  // namespace
 }  // namespace orvtest

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -51,6 +53,43 @@ TEST(FileMd5Test, MismatchAndMissingFile) {
     EXPECT_FALSE(FileMd5(dir / "missing", &md5, &size));
     EXPECT_FALSE(FileHasMd5(dir / "missing", "d41d8cd98f00b204e9800998ecf8427e"));
     EXPECT_FALSE(FileMd5(dir.path(), &md5, &size));  // a folder is not a file
+}
+
+// Several threads give every file's FileMd5 outcome, in list order, on the calling
+// thread; a missing file is reported as not hashed and does not stop the rest.
+TEST(FileMd5Test, HashFilesInOrderMatchesOneByOne) {
+    orvtest::TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        const std::string path = dir / ("f" + std::to_string(i));
+        // Sizes vary so the threads finish out of order.
+        Write(path, std::string(size_t((i * 7919) % 300000), char('a' + i % 26)));
+        paths.push_back(path);
+    }
+    paths.insert(paths.begin() + 5, dir / "missing");
+    for (unsigned threads : {1u, 2u, 8u}) {
+        std::vector<size_t> order;
+        const std::thread::id caller = std::this_thread::get_id();
+        HashFilesInOrder(paths, threads, [&](size_t index, const FileDigest& digest) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            order.push_back(index);
+            std::string md5;
+            int32_t size = -1;
+            const bool ok = FileMd5(paths[index], &md5, &size);
+            EXPECT_EQ(digest.ok, ok) << paths[index];
+            if (ok) {
+                EXPECT_EQ(digest.md5, md5);
+                EXPECT_EQ(digest.size, size);
+            }
+        });
+        ASSERT_EQ(order.size(), paths.size()) << threads;
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(order[i], i);
+        }
+    }
+    size_t calls = 0;
+    HashFilesInOrder({}, 2, [&](size_t, const FileDigest&) { ++calls; });
+    EXPECT_EQ(calls, 0u);
 }
 
 }  // namespace
