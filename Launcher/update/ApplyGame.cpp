@@ -1,6 +1,7 @@
 // ApplyUpdateState's game kind: patches or moves each downloaded file into the game
 // folder in slices, keeping the apply record so an interrupted update resumes.
 #include <cstdio>
+#include <filesystem>
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
@@ -22,6 +23,18 @@ std::string OtherNameOf(const std::string& name) {
     return it == pairs.end() ? std::string() : it->second;
 }
 
+// Only a file of the new file's size can be the new file. The size check spares hashing
+// the installed copy of every patched file (the largest files of an update) before it
+// is patched. A size the map cannot hold (over 2 GiB) is no evidence either way.
+bool MayBeNewFile(const std::string& path, int32_t newSize) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return false;
+    }
+    return newSize < 0 || size > uintmax_t(INT32_MAX) || size == uintmax_t(newSize);
+}
+
 }  // namespace
 
 bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
@@ -38,13 +51,14 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
     }
     CreateParentDirectories(target);
     const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
-    const std::string& md5 = context.VersionKey(FlowPathsOf(kind).updateKey)[name].md5;
+    const VersionEntry& entry = context.VersionKey(FlowPathsOf(kind).updateKey)[name];
+    const std::string& md5 = entry.md5;
     const std::string other = OtherNameOf(name);
     auto patch = usePatches ? patches.find(name) : patches.end();
     if (patch != patches.end()) {
         // An installed copy that already is the new file was moved in by an update that
         // stopped before it could record it: patching it again would corrupt it.
-        if (FileHasMd5(target, md5)) {
+        if (MayBeNewFile(target, entry.size) && FileHasMd5(target, md5)) {
             downloaded.clear();
         } else {
             const std::string old = other.empty() ? target : JoinPath(game, other);
