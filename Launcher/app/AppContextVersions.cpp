@@ -50,10 +50,11 @@ int AppContext::CheckPreDownload() {
         VersionMap& local = VersionKey("_local_predownload_version_");
         const std::string path = JoinPath(PreDownloadSubFolder(name), kPreDownloadMapFile);
         // The map may be in either form; its version is read the same way as the
-        // installed map's.
+        // installed map's, from the one read of the file.
+        std::string text;
         std::string version;
-        ReadMapVersion(path, &version, "");
-        if (ReadMapFile(path, &local, nullptr) && version == preDownloadVersion) {
+        if (ReadWholeFile(path, &text, kMaxMapFileBytes) && ParseMapText(text, &local, nullptr) &&
+            MapTextVersion(text, &version) && version == preDownloadVersion) {
             return 0;
         }
         return 1;

@@ -9,7 +9,7 @@
 #include "app/util/FileUtil.h"
 #include "app/util/Folders.h"
 #include "app/util/PathUtil.h"
-#include "app/util/TextUtil.h"
+#include "manifest/VersionNumber.h"
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "platform/WindowClient.h"
@@ -19,36 +19,18 @@ namespace orv {
 namespace {
 
 // Game versions from this one on take the platform and slot arguments.
-constexpr uint64_t kPlatformArgumentsFrom = 10077;
+constexpr int32_t kPlatformArgumentsFrom = 10077;
 
 std::string GameFile(const std::string& name) {
     return JoinPath(AppContext::Instance().env.gamePath, name);
-}
-
-// A whole decimal number of at most 9 digits; false for anything else.
-bool DecimalNumber(const std::string& text, uint64_t* out) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    *out = value;
-    return true;
 }
 
 bool TakesPlatformArguments(const std::string& gameVersion) {
     if (gameVersion.empty()) {
         return true;
     }
-    std::vector<std::string> parts;
-    uint64_t first = 0;
-    return Split(gameVersion, "_", &parts) == 3 && DecimalNumber(parts[0], &first) &&
-           first >= kPlatformArgumentsFrom;
+    VersionNumber version;
+    return ParseVersion(gameVersion, &version) && version.p1 >= kPlatformArgumentsFrom;
 }
 
 }  // namespace

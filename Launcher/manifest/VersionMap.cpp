@@ -143,24 +143,26 @@ std::string MapVersion(const VersionMap& map) {
     return found == map.end() ? std::string() : found->second.md5;
 }
 
-void ReadMapVersion(const std::string& path, std::string* version,
-                    const std::string& defaultVersion) {
-    *version = defaultVersion;
-    std::string text;
+bool MapTextVersion(const std::string& text, std::string* version) {
     Json::Value parsed;
-    if (!ReadWholeFile(path, &text, kMaxMapFileBytes) || !ParseJson(text, &parsed) ||
-        !parsed.isObject()) {
-        return;
+    if (!ParseJson(text, &parsed) || !parsed.isObject()) {
+        return false;
     }
     const Json::Value& root = parsed;
     const Json::Value& member = root[kVersionKey];
     if (member.isString()) {
         *version = member.asString();
-    } else if (member.isObject()) {
-        std::string versionText;
-        if (ScalarText(member["md5"], &versionText)) {
-            *version = versionText;
-        }
+        return true;
+    }
+    return member.isObject() && ScalarText(member["md5"], version);
+}
+
+void ReadMapVersion(const std::string& path, std::string* version,
+                    const std::string& defaultVersion) {
+    *version = defaultVersion;
+    std::string text;
+    if (ReadWholeFile(path, &text, kMaxMapFileBytes)) {
+        MapTextVersion(text, version);
     }
 }
 

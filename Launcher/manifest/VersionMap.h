@@ -66,9 +66,12 @@ void CompareMaps(VersionMap* local, const VersionMap& remote, VersionMap* update
 // The md5 of the entry "version" (the version of a flat-form map), or "" without one.
 std::string MapVersion(const VersionMap& map);
 
-// *version := defaultVersion; then, when the file reads and parses and its root has a
-// member "version": that member when it is a string, else that member's "md5"
-// converted to a string (flat form). A "version" of any other shape keeps the default.
+// The version of map text in either form: the root's member "version" when it is a
+// string, else that member's "md5" converted to a string (flat form). False, with
+// *version untouched, when the text does not parse or has no such version.
+bool MapTextVersion(const std::string& text, std::string* version);
+
+// *version := defaultVersion; then, when the file reads, MapTextVersion of its text.
 void ReadMapVersion(const std::string& path, std::string* version,
                     const std::string& defaultVersion);
 

@@ -10,15 +10,11 @@ namespace orv {
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The standard string-to-long reading of one part, limited to 32 bits and requiring
 // at least one digit.
 bool ParsePart(const std::string& text, int32_t* value) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) {
+    while (i < text.size() && IsAsciiSpace(text[i])) {
         ++i;
     }
     bool negative = false;

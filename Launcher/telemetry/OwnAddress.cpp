@@ -1,5 +1,7 @@
 #include "telemetry/OwnAddress.h"
 
+#include "app/util/TextUtil.h"
+
 namespace orv {
 
 namespace {
@@ -7,10 +9,6 @@ namespace {
 // An IPv6 address with an embedded IPv4 part is at most 45 characters; anything longer
 // is not an address.
 constexpr size_t kMaxAddressLength = 64;
-
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 }  // namespace
 
@@ -20,7 +18,7 @@ std::string EchoedAddress(int code, const std::string& body) {
     }
     std::string address;
     for (char c : body) {
-        if (IsWhiteSpace(c)) {
+        if (IsAsciiSpace(c)) {
             continue;
         }
         if (address.size() == kMaxAddressLength) {

@@ -49,15 +49,10 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
 void CheckVersionState::Enter(State*) {
     AppContext& context = AppContext::Instance();
     context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    const FlowPaths paths = FlowPathsOf(kind);
-    localKey_ = paths.localKey;
-    remoteKey_ = paths.remoteKey;
-    updateKey_ = paths.updateKey;
-    tmpMapPath_ = paths.tmpMapPath;
-    mapPath_ = paths.mapPath;
+    paths_ = FlowPathsOf(kind);
     deletedNames_.clear();
-    CompareMaps(&context.VersionKey(localKey_), context.VersionKey(remoteKey_),
-                &context.VersionKey(updateKey_), &deletedNames_);
+    CompareMaps(&context.VersionKey(paths_.localKey), context.VersionKey(paths_.remoteKey),
+                &context.VersionKey(paths_.updateKey), &deletedNames_);
     context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 100);
     result = 1;
 }
@@ -72,7 +67,7 @@ void CheckVersionState::Tick() {
     } else {
         DropRemovedSkin();
     }
-    if (!context.VersionKey(updateKey_).empty()) {
+    if (!context.VersionKey(paths_.updateKey).empty()) {
         StartFetching();
         return;
     }
@@ -95,7 +90,7 @@ void CheckVersionState::SkipAppliedFiles() {
         std::remove(ApplyRecordPath().c_str());
         return;
     }
-    VersionMap& update = context.VersionKey(updateKey_);
+    VersionMap& update = context.VersionKey(paths_.updateKey);
     for (const std::string& name : record.fileList) {
         update.erase(name);
     }
@@ -117,7 +112,7 @@ void CheckVersionState::DropRemovedSkin() {
 void CheckVersionState::StartFetching() {
     AppContext& context = AppContext::Instance();
     std::string error;
-    if (!CheckUpdateNames(context.VersionKey(updateKey_), FlowPathsOf(kind).baseDir, &error)) {
+    if (!CheckUpdateNames(context.VersionKey(paths_.updateKey), paths_.baseDir, &error)) {
         result = -1;
         errorMessage = "Invalid file name";
         errorDetail = error;
@@ -129,7 +124,7 @@ void CheckVersionState::StartFetching() {
         return;
     }
     const std::string current = kind == kGameFlow ? context.gameVersion : context.launcherVersion;
-    context.ResetVersionKey(FlowPathsOf(kind).patchKey);
+    context.ResetVersionKey(paths_.patchKey);
     if (kind == kGameFlow && !context.flowCheckOnly) {
         const int32_t flowKind = kind;
         auto onContinue = [flowKind, current] {
@@ -146,11 +141,11 @@ void CheckVersionState::StartFetching() {
 
 void CheckVersionState::PromoteRemoteMap() {
     AppContext& context = AppContext::Instance();
-    if (!FileExists(tmpMapPath_)) {
+    if (!FileExists(paths_.tmpMapPath)) {
         return;
     }
-    if (CopyFileReplacing(tmpMapPath_, mapPath_)) {
-        std::remove(tmpMapPath_.c_str());
+    if (CopyFileReplacing(paths_.tmpMapPath, paths_.mapPath)) {
+        std::remove(paths_.tmpMapPath.c_str());
     }
     if (kind == kGameFlow) {
         context.LoadGameVersion();

@@ -9,6 +9,7 @@
 
 #include "app/State.h"
 #include "manifest/VersionMap.h"
+#include "update/FlowPaths.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -45,11 +46,7 @@ class CheckVersionState : public State {
     void StartFetching();
     void PromoteRemoteMap();
 
-    std::string localKey_;
-    std::string remoteKey_;
-    std::string updateKey_;
-    std::string tmpMapPath_;
-    std::string mapPath_;
+    FlowPaths paths_;  // the flow's paths, taken on entry
     std::vector<std::string> deletedNames_;
 };
 

@@ -109,13 +109,13 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
     const Json::Value& inlineMap = MemberOf(root, "CDN");
     if (inlineMap.isString()) {
         const std::string text = inlineMap.asString();
-        if (ParseMapText(text, &context.VersionKey(remoteKey_), nullptr)) {
+        if (ParseMapText(text, &context.VersionKey(paths_.remoteKey), nullptr)) {
             // The first install has no game folder yet; the fetched map lives in it.
-            CreateDirectories(baseDir_);
-            WriteWholeFile(tmpMapPath_, text);
+            CreateDirectories(paths_.baseDir);
+            WriteWholeFile(paths_.tmpMapPath, text);
             // The apply record is keyed by the remote version; keeping the old one here
             // would let a record of another target skip files that this one needs.
-            ReadMapVersion(tmpMapPath_, &context.remoteGameVersion, "");
+            ReadMapVersion(paths_.tmpMapPath, &context.remoteGameVersion, "");
             remoteMapDelivered_ = true;
         }
     }

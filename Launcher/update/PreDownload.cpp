@@ -7,7 +7,7 @@
 #include "app/Messages.h"
 #include "app/util/Folders.h"
 #include "app/util/PathUtil.h"
-#include "config/JsonFile.h"
+#include "app/util/TextUtil.h"
 #include "manifest/MapPath.h"
 #include "update/PreDownloadState.h"
 
@@ -18,37 +18,17 @@ namespace {
 // Longest version text taken as a folder name.
 constexpr size_t kMaxVersionFolderName = 64;
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 std::string PreDownloadInfoPath(const std::string& udid) {
     const std::string path = "pre_download?channel=TW&udid=" + udid;
     std::string out;
     for (char c : path) {
-        if (!IsWhiteSpace(c)) {
+        if (!IsAsciiSpace(c)) {
             out += c;
         }
     }
     return out;
-}
-
-std::string MapTextVersion(const std::string& text) {
-    Json::Value root;
-    if (!ParseJson(text, &root)) {
-        return std::string();
-    }
-    const Json::Value& version = MemberOf(root, kVersionKey);
-    if (version.isString()) {
-        return version.asString();
-    }
-    const Json::Value& md5 = MemberOf(version, "md5");
-    if (md5.isString() || md5.isNumeric() || md5.isBool()) {
-        return md5.asString();
-    }
-    return std::string();
 }
 
 std::string PreDownloadFolderOf(const std::string& version) {

@@ -14,10 +14,6 @@ namespace orv {
 // white-space character removed.
 std::string PreDownloadInfoPath(const std::string& udid);
 
-// The "version" of map text in either form (a string, or an object whose "md5" is a
-// scalar); "" when there is none or the text does not parse.
-std::string MapTextVersion(const std::string& text);
-
 // The folder of the pre-download of `version` below the pre-download folder; "" when
 // the version cannot be a folder name there (only digits and "_" are; a version comes
 // from the content network and must not lead outside the folder).

@@ -92,8 +92,8 @@ void EnterGameState::OnLiveMap(int code, const std::string& body) {
     if (code < 0) {
         return;
     }
-    const std::string live = MapTextVersion(body);
-    if (live.empty()) {
+    std::string live;
+    if (!MapTextVersion(body, &live) || live.empty()) {
         return;
     }
     AppContext& context = AppContext::Instance();
@@ -127,8 +127,8 @@ void EnterGameState::OnNextMap(int code, const std::string& body) {
     if (!ParseMapText(body, &next, nullptr)) {
         return;
     }
-    const std::string version = MapTextVersion(body);
-    if (version.empty()) {
+    std::string version;
+    if (!MapTextVersion(body, &version) || version.empty()) {
         return;
     }
     // A version that cannot name its folder is no target.

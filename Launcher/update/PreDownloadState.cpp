@@ -222,7 +222,8 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
         Fail(0, "PreDlc parse remote Failed: :" + parseError, ResponseDetail(body));
         return;
     }
-    const std::string version = MapTextVersion(body);
+    std::string version;
+    MapTextVersion(body, &version);
     const std::string folder = PreDownloadFolderOf(version);
     int code = CompareVersions(version, context.gameVersion, context.remoteGameVersion);
     if (code == kVersionNewer && folder.empty()) {

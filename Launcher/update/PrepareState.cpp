@@ -119,27 +119,22 @@ void PrepareState::PrepareLauncher() {
     AppContext& context = AppContext::Instance();
     CreateDirectories(kUpdateFolder);
     CreateDirectories(kExceptionFolder);
-    const FlowPaths paths = FlowPathsOf(kind);
-    localKey_ = paths.localKey;
-    remoteKey_ = paths.remoteKey;
-    mapPath_ = paths.mapPath;
-    tmpMapPath_ = paths.tmpMapPath;
-    baseDir_ = paths.baseDir;
+    paths_ = FlowPathsOf(kind);
     context.skinReloadMarker = 0;
 
-    VersionMap& local = context.VersionKey(localKey_);
-    if (!ReadMapFile(mapPath_, &local, nullptr)) {
+    VersionMap& local = context.VersionKey(paths_.localKey);
+    if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
         for (const char* name : kLauncherFiles) {
-            hashQueue_.push_back(JoinPath(baseDir_, name));
+            hashQueue_.push_back(JoinPath(paths_.baseDir, name));
         }
         std::vector<std::string> browserFiles;
-        ListFiles(JoinPath(baseDir_, kBrowserRuntimeFolder), &browserFiles);
+        ListFiles(JoinPath(paths_.baseDir, kBrowserRuntimeFolder), &browserFiles);
         hashQueue_.insert(hashQueue_.end(), browserFiles.begin(), browserFiles.end());
         hashTotal_ = int32_t(hashQueue_.size());
     }
     // The running executable is always described by its current content.
     VersionEntry self;
-    if (FileMd5(JoinPath(baseDir_, "launcher.exe"), &self.md5, &self.size)) {
+    if (FileMd5(JoinPath(paths_.baseDir, "launcher.exe"), &self.md5, &self.size)) {
         local["launcher.exe"] = self;
     }
 }
@@ -154,16 +149,11 @@ void PrepareState::PrepareGame() {
             CopyFileReplacing(from, to);
         }
     }
-    const FlowPaths paths = FlowPathsOf(kind);
-    localKey_ = paths.localKey;
-    remoteKey_ = paths.remoteKey;
-    mapPath_ = paths.mapPath;
-    tmpMapPath_ = paths.tmpMapPath;
-    baseDir_ = paths.baseDir;
-    VersionMap& local = context.ResetVersionKey(localKey_);
-    if (!ReadMapFile(mapPath_, &local, nullptr)) {
+    paths_ = FlowPathsOf(kind);
+    VersionMap& local = context.ResetVersionKey(paths_.localKey);
+    if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
         std::vector<std::string> files;
-        ListFiles(baseDir_, &files, {"save", "update", "exception", "cef_temp"});
+        ListFiles(paths_.baseDir, &files, {"save", "update", "exception", "cef_temp"});
         hashQueue_.assign(files.begin(), files.end());
         hashTotal_ = int32_t(hashQueue_.size());
     }
@@ -172,8 +162,8 @@ void PrepareState::PrepareGame() {
 
 void PrepareState::HashQueued() {
     AppContext& context = AppContext::Instance();
-    VersionMap& local = context.VersionKey(localKey_);
-    const size_t cut = baseDir_.size() + 1;
+    VersionMap& local = context.VersionKey(paths_.localKey);
+    const size_t cut = paths_.baseDir.size() + 1;
     // Two threads hash ahead; each file's outcome comes back here in queue order.
     const std::vector<std::string> paths(hashQueue_.begin(), hashQueue_.end());
     HashFilesInOrder(paths, kHashThreads, [&](size_t, const FileDigest& digest) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "update/FlowPaths.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -41,11 +42,7 @@ class PrepareState : public State {
     void TakeGameAnswer(int code, const std::string& url, const std::string& body,
                         const std::string& error);
 
-    std::string localKey_;
-    std::string remoteKey_;
-    std::string mapPath_;
-    std::string tmpMapPath_;
-    std::string baseDir_;
+    FlowPaths paths_;  // the flow's paths, taken on entry
     int32_t hashTotal_ = 0;
     std::deque<std::string> hashQueue_;
     bool remoteMapDelivered_ = false;

@@ -17,13 +17,11 @@ namespace orv {
 void RequestRemoteState::Enter(State*) {
     AppContext& context = AppContext::Instance();
     context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    const FlowPaths paths = FlowPathsOf(kind);
-    remoteKey_ = paths.remoteKey;
-    tmpMapPath_ = paths.tmpMapPath;
+    paths_ = FlowPathsOf(kind);
     result = 0;
     DownloadEngine& engine = DownloadEngine::Instance();
     engine.SelectDownloadAddresses();
-    engine.DownloadMemory(paths.remoteMapName, "", RouteRequestFinished, Id());
+    engine.DownloadMemory(paths_.remoteMapName, "", RouteRequestFinished, Id());
     context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 95);
 }
 
@@ -38,20 +36,20 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
     }
     AppContext& context = AppContext::Instance();
     std::string parseError;
-    if (!ParseMapText(body, &context.VersionKey(remoteKey_), &parseError)) {
+    if (!ParseMapText(body, &context.VersionKey(paths_.remoteKey), &parseError)) {
         errorMessage = "Load Failed:" + parseError;
         errorDetail = body;
         return;
     }
     if (kind == kGameFlow) {
         // The first install has no game folder yet; the fetched map lives in it.
-        CreateDirectories(FlowPathsOf(kind).baseDir);
+        CreateDirectories(paths_.baseDir);
     }
-    WriteWholeFile(tmpMapPath_, body);
+    WriteWholeFile(paths_.tmpMapPath, body);
     if (kind == kGameFlow) {
-        ReadMapVersion(tmpMapPath_, &context.remoteGameVersion, "");
+        ReadMapVersion(paths_.tmpMapPath, &context.remoteGameVersion, "");
     }
-    ReadMapVersion(tmpMapPath_, &context.remoteVersion, context.remoteVersion);
+    ReadMapVersion(paths_.tmpMapPath, &context.remoteVersion, context.remoteVersion);
     result = 1;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/State.h"
+#include "update/FlowPaths.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -22,8 +23,7 @@ class RequestRemoteState : public State {
                            const std::string& error) override;
 
   private:
-    std::string remoteKey_;
-    std::string tmpMapPath_;
+    FlowPaths paths_;  // the flow's paths, taken on entry
 };
 
 }  // namespace orv

@@ -12,6 +12,12 @@ namespace orv {
 // of parts added.
 int Split(const std::string& text, const std::string& separator, std::vector<std::string>* out);
 
+// Space, tab, newline, carriage return, vertical tab or form feed (the C locale's white
+// space, whatever locale the process runs in).
+inline bool IsAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // "%02d:%02d:%02d" of hours, minutes and seconds.
 std::string DurationText(int64_t seconds);
 
