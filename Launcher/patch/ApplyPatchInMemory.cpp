@@ -6,71 +6,81 @@
 #include <memory>
 #include <new>
 
+#include "patch/ByteCursor.h"
 #include "patch/OldFileWindow.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
-#include "platform/LargeMemory.h"
 
 namespace orv {
 
 namespace {
 
-// Old bytes are read through a window of this size (see OldFileWindow), not whole: the
-// new file is built in the one buffer it needs.
+// Old bytes are read through a window of this size (see OldFileWindow), not whole.
 constexpr size_t kOldWindowBytes = size_t(4) << 20;
+// Pieces shorter than this are gathered before they are written.
+constexpr size_t kStagingBytes = size_t(1) << 20;
 
-// What RunTuples found.
+// What BuildInImage found.
 enum class TupleResult { kOk, kCorrupt, kOldReadFailed };
 
-// target[0, length) = diff bytes plus the old bytes of [oldPos, oldPos + length) that
-// lie inside the old file.
-bool AddOld(const uint8_t* diff, int64_t oldPos, int64_t length, OldFileWindow* old,
-            int64_t oldSize, uint8_t* target) {
+// The cursors of the three blocks inside the image.
+struct Blocks {
+    ByteCursor control;
+    ByteCursor diff;
+    ByteCursor extra;
+};
+
+// Reads the next tuple: false when the control block runs out or a length is negative.
+bool NextTuple(ByteCursor* control, int64_t* add, int64_t* copy, int64_t* step) {
+    return ReadPatchNumber(control, add) && ReadPatchNumber(control, copy) &&
+           ReadPatchNumber(control, step) && *add >= 0 && *copy >= 0;
+}
+
+// bytes[0, length) += the old bytes of [oldPos, oldPos + length) that lie inside the old
+// file, each at its own distance from oldPos.
+bool AddOldInPlace(uint8_t* bytes, int64_t oldPos, int64_t length, OldFileWindow* old,
+                   int64_t oldSize) {
     int64_t from = 0;
     int64_t to = 0;
     if (!OldOverlap(oldPos, length, oldSize, &from, &to)) {
-        std::memcpy(target, diff, size_t(length));
         return true;
     }
-    const int64_t head = from - oldPos;
-    std::memcpy(target, diff, size_t(head));
     for (int64_t at = from; at < to;) {
         const size_t part = size_t(std::min<int64_t>(to - at, int64_t(old->Capacity())));
-        const uint8_t* bytes = old->Bytes(at, part);
-        if (bytes == nullptr) {
+        const uint8_t* oldBytes = old->Bytes(at, part);
+        if (oldBytes == nullptr) {
             return false;
         }
-        AddBytesTo(target + (at - oldPos), diff + (at - oldPos), bytes, part);
+        AddBytes(bytes + (at - oldPos), oldBytes, part);
         at += int64_t(part);
     }
-    std::memcpy(target + (to - oldPos), diff + (to - oldPos), size_t(oldPos + length - to));
     return true;
 }
 
-// The tuple loop over memory: kCorrupt on any corrupt tuple or block that runs out.
-TupleResult RunTuples(ByteCursor* control, ByteCursor* diff, ByteCursor* extra, OldFileWindow* old,
-                      int64_t oldSize, uint8_t* target, int64_t newSize) {
+// Builds the new file inside the image: each tuple's diff bytes get their old bytes added
+// where they lie (the diff block is read once, front to back), so the new file is the
+// tuples' diff and extra pieces in order, without a buffer of its own. Works on copies
+// of the cursors: the caller's stay at the blocks' starts for the write.
+TupleResult BuildInImage(Blocks blocks, uint8_t* image, OldFileWindow* old, int64_t oldSize,
+                         int64_t newSize) {
     int64_t newPos = 0;
     int64_t oldPos = 0;
     while (newPos < newSize) {
         int64_t add = 0;
         int64_t copy = 0;
         int64_t step = 0;
-        if (!ReadPatchNumber(control, &add) || !ReadPatchNumber(control, &copy) ||
-            !ReadPatchNumber(control, &step)) {
+        if (!NextTuple(&blocks.control, &add, &copy, &step) || newPos + add > newSize) {
             return TupleResult::kCorrupt;
         }
-        if (add < 0 || copy < 0 || newPos + add > newSize) {
+        const size_t diffAt = blocks.diff.Offset();
+        const uint8_t* unused = nullptr;
+        if (!blocks.diff.Take(size_t(add), &unused)) {
             return TupleResult::kCorrupt;
         }
-        const uint8_t* diffBytes = nullptr;
-        if (!diff->Take(size_t(add), &diffBytes)) {
-            return TupleResult::kCorrupt;
-        }
-        if (add > 0 && !AddOld(diffBytes, oldPos, add, old, oldSize, target + newPos)) {
+        if (add > 0 && !AddOldInPlace(image + diffAt, oldPos, add, old, oldSize)) {
             return TupleResult::kOldReadFailed;
         }
-        if (newPos + add + copy > newSize || !extra->CopyTo(target + newPos + add, size_t(copy))) {
+        if (newPos + add + copy > newSize || !blocks.extra.Take(size_t(copy), &unused)) {
             return TupleResult::kCorrupt;
         }
         oldPos += add + step;
@@ -79,32 +89,25 @@ TupleResult RunTuples(ByteCursor* control, ByteCursor* diff, ByteCursor* extra, 
     return TupleResult::kOk;
 }
 
-// Builds the new file in `target`, made for `targetSize` bytes. Prints why on failure:
-// a corrupt patch, or "old file" when reading the old file failed (kOldReadFailed).
-TupleResult ApplyImage(const PatchImage& image, const PatchHeader& header,
-                       const std::string& oldPath, OldFileWindow* old, int64_t oldSize,
-                       uint8_t* target, int64_t targetSize) {
-    if (header.newSize != targetSize) {
-        std::printf("Corrupt param of newsize\n");
-        return TupleResult::kCorrupt;
-    }
+// Checks the image's blocks and builds the new file in it. Prints why on failure: a
+// corrupt patch, or "old file" when reading the old file failed (kOldReadFailed).
+TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::string& oldPath,
+                       OldFileWindow* old, int64_t oldSize, Blocks* blocks) {
     const int64_t diffStart = int64_t(kPatchHeaderBytes) + header.controlLength;
     const int64_t extraStart = diffStart + header.diffLength;
-    ByteCursor control(image.bytes.get(), image.size);
-    ByteCursor diff(image.bytes.get(), image.size);
-    ByteCursor extra(image.bytes.get(), image.size);
-    if (int64_t(image.size) < diffStart) {
+    if (int64_t(image->size) < diffStart) {
         std::printf("fseeko(%s, %lld)\n", "patchfile", static_cast<long long>(diffStart));
         return TupleResult::kCorrupt;
     }
-    if (int64_t(image.size) < extraStart) {
+    if (int64_t(image->size) < extraStart) {
         std::printf("fseeko(%s, %lld)\n", "patchfile", static_cast<long long>(extraStart));
         return TupleResult::kCorrupt;
     }
-    control.Seek(kPatchHeaderBytes);
-    diff.Seek(size_t(diffStart));
-    extra.Seek(size_t(extraStart));
-    const TupleResult result = RunTuples(&control, &diff, &extra, old, oldSize, target, targetSize);
+    blocks->control.Seek(kPatchHeaderBytes);
+    blocks->diff.Seek(size_t(diffStart));
+    blocks->extra.Seek(size_t(extraStart));
+    const TupleResult result =
+        BuildInImage(*blocks, image->bytes.get(), old, oldSize, header.newSize);
     if (result == TupleResult::kOldReadFailed) {
         std::printf("old file: %s\n", oldPath.c_str());
     } else if (result == TupleResult::kCorrupt) {
@@ -113,20 +116,90 @@ TupleResult ApplyImage(const PatchImage& image, const PatchHeader& header,
     return result;
 }
 
-bool WriteNewFile(const std::string& path, const uint8_t* bytes, int64_t size) {
+// Writes pieces in order; short pieces are gathered in a staging buffer first, so a
+// patch of many short tuples does not cost a system call per piece.
+class PieceWriter {
+  public:
+    PieceWriter(std::FILE* file, uint8_t* staging) : file_(file), staging_(staging) {}
+
+    // False once a write failed or was short.
+    bool Add(const uint8_t* bytes, size_t length) {
+        if (length <= kStagingBytes - staged_) {
+            std::memcpy(staging_ + staged_, bytes, length);
+            staged_ += length;
+            return true;
+        }
+        if (!Flush()) {
+            return false;
+        }
+        if (length < kStagingBytes) {
+            return Add(bytes, length);
+        }
+        return Write(bytes, length);
+    }
+
+    bool Flush() {
+        const size_t length = staged_;
+        staged_ = 0;
+        return Write(staging_, length);
+    }
+
+    size_t Written() const { return written_; }
+
+  private:
+    bool Write(const uint8_t* bytes, size_t length) {
+        const size_t done = length > 0 ? std::fwrite(bytes, 1, length, file_) : 0;
+        written_ += done;
+        return done == length;
+    }
+
+    std::FILE* file_;
+    uint8_t* staging_;
+    size_t staged_ = 0;
+    size_t written_ = 0;
+};
+
+// Writes the pieces of every tuple (already checked by BuildInImage) in order.
+bool WritePieces(Blocks blocks, int64_t newSize, PieceWriter* writer) {
+    for (int64_t newPos = 0; newPos < newSize;) {
+        int64_t add = 0;
+        int64_t copy = 0;
+        int64_t step = 0;
+        const uint8_t* diffBytes = nullptr;
+        const uint8_t* extraBytes = nullptr;
+        if (!NextTuple(&blocks.control, &add, &copy, &step) ||
+            !blocks.diff.Take(size_t(add), &diffBytes) ||
+            !blocks.extra.Take(size_t(copy), &extraBytes)) {
+            return false;
+        }
+        if (!writer->Add(diffBytes, size_t(add)) || !writer->Add(extraBytes, size_t(copy))) {
+            return false;
+        }
+        newPos += add + copy;
+    }
+    return writer->Flush();
+}
+
+bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size) {
+    std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[kStagingBytes]);
+    if (!staging) {
+        std::printf("Failed to allocate memory for new\n");
+        return false;
+    }
     StdFile file = OpenStdFile(path, "w+b");
     if (!file) {
         std::printf("failed to write new file: %s\n", path.c_str());
         return false;
     }
-    const size_t written = size > 0 ? std::fwrite(bytes, 1, size_t(size), file.get()) : 0;
-    if (written == 0 && size > 0) {
+    PieceWriter writer(file.get(), staging.get());
+    const bool complete = WritePieces(blocks, size, &writer);
+    if (!complete && writer.Written() == 0) {
         std::printf("failed to write to new file: %s\n", path.c_str());
         return false;
     }
-    if (written != size_t(size)) {
+    if (!complete || writer.Written() != size_t(size)) {
         std::printf("failed to write to new file: %s, diff size(%u:%u)\n", path.c_str(),
-                    unsigned(written), unsigned(size));
+                    unsigned(writer.Written()), unsigned(size));
         return false;
     }
     if (std::fclose(file.release()) != 0) {
@@ -164,15 +237,10 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
         return -1;
     }
     OldFileWindow old(oldFile.get(), oldSize, oldBuffer.get(), kOldWindowBytes);
-    std::unique_ptr<uint8_t[]> target(new (std::nothrow) uint8_t[size_t(header.newSize) + 1]);
-    if (!target) {
-        std::printf("Failed to allocate memory for new\n");
-        return -1;
-    }
-    // The whole new file is built here once: huge pages save most of its page faults.
-    platform::AdviseHugePages(target.get(), size_t(header.newSize) + 1);
-    const TupleResult result =
-        ApplyImage(image, header, oldPath, &old, oldSize, target.get(), header.newSize);
+    const uint8_t* bytes = image.bytes.get();
+    Blocks blocks{ByteCursor(bytes, image.size), ByteCursor(bytes, image.size),
+                  ByteCursor(bytes, image.size)};
+    const TupleResult result = ApplyImage(&image, header, oldPath, &old, oldSize, &blocks);
     if (result != TupleResult::kOk) {
         // A failed read of the old file has printed its own line.
         if (result == TupleResult::kCorrupt) {
@@ -180,10 +248,9 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
         }
         return -1;
     }
-    image.bytes.reset();
     oldBuffer.reset();
     oldFile.reset();
-    return WriteNewFile(newPath, target.get(), header.newSize) ? 0 : -1;
+    return WriteNewFile(newPath, blocks, header.newSize) ? 0 : -1;
 }
 
 }  // namespace orv

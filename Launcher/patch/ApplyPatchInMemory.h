@@ -1,6 +1,8 @@
 #pragma once
-// The in-memory patch applier: builds the whole new file in memory (reading the old file
-// through a small window) and writes it in one write, so a failed patch writes nothing. Same format
+// The in-memory patch applier: builds the whole new file in memory before it writes any
+// of it, so a failed patch writes nothing. The new file is built inside the inflated
+// patch image (each diff byte gets its old byte added in place; the new file is the diff
+// and extra pieces in order), the old file is read through a small window. Same format
 // and rejections as ApplyPatch; it does not look at the exit flag. Runs on the worker thread.
 #include <string>
 

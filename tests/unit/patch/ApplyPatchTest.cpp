@@ -87,6 +87,31 @@ TEST_P(BothAppliersTest, OldPositionBelowZeroAddsBytesAtTheirOwnDistance) {
     EXPECT_EQ(NewFile(), "BCpqBC");
 }
 
+TEST_P(BothAppliersTest, ManyShortTuplesThenOneLongPiece) {
+    // 300,000 tuples of three old bytes and two extra bytes (1.5 MB of output in pieces of
+    // a few bytes), then one extra piece of 2 MB: every piece lands in order.
+    constexpr int kTuples = 300000;
+    std::string old(3 * kTuples, '\0');
+    for (size_t i = 0; i < old.size(); ++i) {
+        old[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::vector<Tuple> tuples(kTuples, Tuple{3, 2, 0});
+    std::string extra;
+    std::string expected;
+    for (int k = 0; k < kTuples; ++k) {
+        const std::string piece = {char('a' + k % 26), char('A' + k % 26)};
+        extra += piece;
+        expected += old.substr(3 * size_t(k), 3) + piece;
+    }
+    const std::string tail(2u << 20, 'z');
+    tuples.push_back({0, int64_t(tail.size()), 0});
+    extra += tail;
+    expected += tail;
+    const std::string diff(3 * size_t(kTuples), '\0');
+    ASSERT_EQ(Apply(old, Image(tuples, diff, extra, int64_t(expected.size()))), 0) << output_;
+    EXPECT_TRUE(NewFile() == expected);
+}
+
 TEST_P(BothAppliersTest, RejectsCorruptPatches) {
     const std::string goodControl = ControlBlock({{2, 0, 0}});
     const struct {
