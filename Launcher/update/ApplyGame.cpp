@@ -1,13 +1,12 @@
 // ApplyUpdateState's game kind: patches or moves each downloaded file into the game
 // folder in slices, keeping the apply record so an interrupted update resumes.
 #include <cstdio>
-#include <filesystem>
+#include <utility>
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "app/util/FileUtil.h"
 #include "app/util/PathUtil.h"
-#include "manifest/FileMd5.h"
 #include "manifest/MapPath.h"
 #include "update/ApplyUpdateState.h"
 #include "update/FlowPaths.h"
@@ -23,58 +22,71 @@ std::string OtherNameOf(const std::string& name) {
     return it == pairs.end() ? std::string() : it->second;
 }
 
-// Only a file of the new file's size can be the new file. The size check spares hashing
-// the installed copy of every patched file (the largest files of an update) before it
-// is patched. A size the map cannot hold (over 2 GiB) is no evidence either way.
-bool MayBeNewFile(const std::string& path, int32_t newSize) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
+}  // namespace
+
+bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
+                                     std::string* error) const {
+    AppContext& context = AppContext::Instance();
+    const std::string game = GameFolder();
+    if (!ResolveMapPath(UpdateFolder(), name, &patch->output, error) ||
+        !ResolveMapPath(game, name, &patch->target, error)) {
         return false;
     }
-    return newSize < 0 || size > uintmax_t(INT32_MAX) || size == uintmax_t(newSize);
+    const std::string other = OtherNameOf(name);
+    const VersionEntry& entry = context.VersionKey(FlowPathsOf(kind).updateKey)[name];
+    patch->old = other.empty() ? patch->target : JoinPath(game, other);
+    patch->patch = patch->output + context.patchExtension;
+    patch->md5 = entry.md5;
+    patch->newSize = entry.size;
+    patch->patchOption = context.PatchOption;
+    return true;
 }
 
-}  // namespace
+void ApplyUpdateState::StartPatchJobs(bool usePatches) {
+    if (!usePatches) {
+        return;
+    }
+    const VersionMap& patches = AppContext::Instance().VersionKey(FlowPathsOf(kind).patchKey);
+    while (scanned_ < pending_.size() && patchJobs_.Running() < GamePatchJobs::kParallel &&
+           patchJobs_.Started() < 2 * GamePatchJobs::kParallel) {
+        const std::string& name = pending_[scanned_++];
+        GamePatch patch;
+        // A file-name pair copies its result over its other name, which a later patch
+        // may read: such files are patched in turn. A bad name fails in turn, too.
+        if (patches.count(name) != 0 && OtherNameOf(name).empty() &&
+            MakeGamePatch(name, &patch, nullptr)) {
+            patchJobs_.Start(name, std::move(patch));
+        }
+    }
+}
 
 bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
                                      std::string* failure) {
     AppContext& context = AppContext::Instance();
-    const std::string game = GameFolder();
-    std::string downloaded;
-    std::string target;
+    GamePatch job;
     std::string error;
-    if (!ResolveMapPath(UpdateFolder(), name, &downloaded, &error) ||
-        !ResolveMapPath(game, name, &target, &error)) {
+    if (!MakeGamePatch(name, &job, &error)) {
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentDirectories(target);
+    CreateParentDirectories(job.target);
     const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
-    const VersionEntry& entry = context.VersionKey(FlowPathsOf(kind).updateKey)[name];
-    const std::string& md5 = entry.md5;
-    const std::string other = OtherNameOf(name);
-    auto patch = usePatches ? patches.find(name) : patches.end();
-    if (patch != patches.end()) {
-        // An installed copy that already is the new file was moved in by an update that
-        // stopped before it could record it: patching it again would corrupt it.
-        if (MayBeNewFile(target, entry.size) && FileHasMd5(target, md5)) {
+    std::string downloaded = job.output;
+    if (usePatches && patches.count(name) != 0) {
+        const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
+        if (code == kInstalledIsNew) {
             downloaded.clear();
-        } else {
-            const std::string old = other.empty() ? target : JoinPath(game, other);
-            const int code = PatchFile(old, downloaded, downloaded + context.patchExtension, md5,
-                                       context.PatchOption);
-            if (code != 0) {
-                *failure = name + "(" + std::to_string(code) + ")";
-                return false;
-            }
+        } else if (code != 0) {
+            *failure = name + "(" + std::to_string(code) + ")";
+            return false;
         }
     }
-    if (!downloaded.empty() && !MoveFileReplacing(downloaded, target)) {
+    if (!downloaded.empty() && !MoveFileReplacing(downloaded, job.target)) {
         *failure = name;
         return false;
     }
-    if (!other.empty() && !CopyFileReplacing(target, JoinPath(game, other))) {
+    const std::string other = OtherNameOf(name);
+    if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(), other))) {
         *failure = name;
         return false;
     }
@@ -87,8 +99,10 @@ void ApplyUpdateState::ApplyGameSlice() {
     const bool usePatches = context.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
     while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs) {
+        StartPatchJobs(usePatches);
         const std::string name = pending_.front();
         pending_.pop_front();
+        scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
         std::string failure;
         if (!ApplyGameFile(name, usePatches, &failure)) {
             failed_.push_back(failure);

@@ -61,6 +61,8 @@ void ApplyUpdateState::Enter(State*) {
         }
     }
     applyTotal_ = int32_t(pending_.size());
+    scanned_ = 0;
+    patchJobs_.Clear();
     failed_.clear();
     context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 0);
 }
@@ -93,6 +95,8 @@ void ApplyUpdateState::Tick() {
 void ApplyUpdateState::Exit(State*) {
     applyTotal_ = 0;
     pending_.clear();
+    scanned_ = 0;
+    patchJobs_.Clear();
 }
 
 }  // namespace orv

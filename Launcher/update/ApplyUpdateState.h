@@ -11,6 +11,7 @@
 
 #include "app/State.h"
 #include "update/ApplyRecord.h"
+#include "update/GamePatchJobs.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -33,14 +34,24 @@ class ApplyUpdateState : public State {
     // Game kind: applies names for up to one slice, writes the record, and sets the
     // result once every name was tried.
     void ApplyGameSlice();
-    // One game file; false with a failure entry in *failure.
+    // One game file; false with a failure entry in *failure. A patch started ahead for
+    // it is waited for; else the file is patched here.
     bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
+    // The paths and target of one game file's patch; false (with *error when given) for
+    // a name that is no safe path.
+    bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error) const;
+    // Starts patches of the pending names ahead of the loop, while fewer than
+    // GamePatchJobs::kParallel run.
+    void StartPatchJobs(bool usePatches);
     void FinishGame();
     // Launcher kind, inside Enter.
     void ApplyLauncherFiles();
 
     int32_t applyTotal_ = 0;
     std::deque<std::string> pending_;
+    // How many names at the front of pending_ StartPatchJobs has looked at.
+    size_t scanned_ = 0;
+    GamePatchJobs patchJobs_;
     std::vector<std::string> failed_;
     ApplyRecord record_;
     bool reloadingSkin_ = false;

@@ -1,0 +1,66 @@
+#include "update/GamePatchJobs.h"
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+#include "manifest/FileMd5.h"
+#include "update/ApplyUpdateState.h"
+
+namespace orv {
+
+namespace {
+
+// Only a file of the new file's size can be the new file. The size check spares hashing
+// the installed copy of every patched file (the largest files of an update) before it
+// is patched. A size the map cannot hold (over 2 GiB) is no evidence either way.
+bool MayBeNewFile(const std::string& path, int32_t newSize) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return false;
+    }
+    return newSize < 0 || size > uintmax_t(INT32_MAX) || size == uintmax_t(newSize);
+}
+
+}  // namespace
+
+int RunGamePatch(const GamePatch& patch) {
+    // An installed copy that already is the new file was moved in by an update that
+    // stopped before it could record it: patching it again would corrupt it.
+    if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
+        return kInstalledIsNew;
+    }
+    return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);
+}
+
+size_t GamePatchJobs::Running() const {
+    size_t running = 0;
+    for (const auto& job : jobs_) {
+        if (job.second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++running;
+        }
+    }
+    return running;
+}
+
+void GamePatchJobs::Start(const std::string& name, GamePatch patch) {
+    jobs_[name] =
+        std::async(std::launch::async, [patch = std::move(patch)] { return RunGamePatch(patch); });
+}
+
+int GamePatchJobs::Take(const std::string& name) {
+    auto job = jobs_.find(name);
+    const int result = job->second.get();
+    jobs_.erase(job);
+    return result;
+}
+
+void GamePatchJobs::Clear() {
+    for (auto& job : jobs_) {
+        job.second.wait();
+    }
+    jobs_.clear();
+}
+
+}  // namespace orv
