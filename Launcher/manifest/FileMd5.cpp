@@ -1,7 +1,5 @@
 #include "manifest/FileMd5.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "manifest/Md5Digest.h"
 
 namespace orv {
 
@@ -23,10 +23,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
 // The digest and byte count of the whole file; false when it cannot be opened or
 // read, or when the digest library fails.
 bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
@@ -35,15 +31,12 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
         return false;
     }
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
-        return false;
-    }
+    Md5Digest digest;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBytes]);
     uint64_t total = 0;
     for (;;) {
         const size_t got = std::fread(buffer.get(), 1, kReadBytes, file.get());
-        if (got > 0 && EVP_DigestUpdate(context.get(), buffer.get(), got) != 1) {
+        if (!digest.Update(buffer.get(), got)) {
             return false;
         }
         total += got;
@@ -54,16 +47,9 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
             break;
         }
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &digestLength) != 1) {
+    *md5 = digest.Finish();
+    if (md5->empty()) {
         return false;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    md5->clear();
-    for (unsigned int i = 0; i < digestLength; ++i) {
-        md5->push_back(kHex[digest[i] >> 4]);
-        md5->push_back(kHex[digest[i] & 0x0F]);
     }
     *size = total;
     return true;

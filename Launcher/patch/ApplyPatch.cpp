@@ -27,7 +27,7 @@ constexpr size_t kOldWindowBytes = size_t(4) << 20;
 class StreamApplier {
   public:
     StreamApplier(const PatchImage& image, const PatchHeader& header, OldFileWindow* old,
-                  int64_t oldSize, std::FILE* newFile, uint8_t* out)
+                  int64_t oldSize, std::FILE* newFile, uint8_t* out, const PatchOutput& output)
         : header_(header),
           control_(image.bytes.get(), image.size),
           diff_(image.bytes.get(), image.size),
@@ -35,7 +35,8 @@ class StreamApplier {
           old_(old),
           oldSize_(oldSize),
           newFile_(newFile),
-          out_(out) {
+          out_(out),
+          output_(output) {
         control_.Seek(kPatchHeaderBytes);
         diff_.Seek(kPatchHeaderBytes + header.controlLength);
         extra_.Seek(kPatchHeaderBytes + header.controlLength + header.diffLength);
@@ -100,6 +101,9 @@ class StreamApplier {
     void WriteOut() {
         if (outLength_ > 0 && !writeFailed_) {
             writeFailed_ = std::fwrite(out_, 1, outLength_, newFile_) != outLength_;
+            if (!writeFailed_ && output_) {
+                output_(out_, outLength_);
+            }
         }
         outLength_ = 0;
     }
@@ -196,6 +200,7 @@ class StreamApplier {
     const int64_t oldSize_;
     std::FILE* newFile_;
     uint8_t* out_;
+    const PatchOutput& output_;
     size_t outLength_ = 0;
     size_t chunkUsed_ = 0;
     bool writeFailed_ = false;
@@ -204,7 +209,7 @@ class StreamApplier {
 }  // namespace
 
 int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std::string& patchPath,
-               int* error) {
+               int* error, const PatchOutput& output) {
     PatchImage image;
     {
         StdFile patch = OpenStdFile(patchPath, "rb");
@@ -249,7 +254,7 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
         return kPatchSecondBufferError;
     }
     OldFileWindow window(oldFile.get(), oldSize, old.get(), kOldWindowBytes);
-    StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get());
+    StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get(), output);
     const int cause = applier.Run();
     *error = cause;
     if (cause != 0) {

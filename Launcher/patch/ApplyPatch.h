@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "patch/PatchOutput.h"
+
 namespace orv {
 
 inline constexpr size_t kPatchChunkBytes = 52428800;  // 50 MiB
@@ -36,7 +38,8 @@ inline constexpr int kApplyStopped = -6;        // exit flag found set after a t
 // the patch file cannot be opened, the cause after kPatchApplyError, 0 after success
 // and after -8 to -11, and is left unchanged otherwise. A failed call leaves a partly
 // written new file behind. The old file is never modified. `error` must not be null.
+// `output`, when given, sees every byte written to the new file, in order.
 int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std::string& patchPath,
-               int* error);
+               int* error, const PatchOutput& output = {});
 
 }  // namespace orv

@@ -120,7 +120,8 @@ TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::
 // patch of many short tuples does not cost a system call per piece.
 class PieceWriter {
   public:
-    PieceWriter(std::FILE* file, uint8_t* staging) : file_(file), staging_(staging) {}
+    PieceWriter(std::FILE* file, uint8_t* staging, const PatchOutput& output)
+        : file_(file), staging_(staging), output_(output) {}
 
     // False once a write failed or was short.
     bool Add(const uint8_t* bytes, size_t length) {
@@ -150,11 +151,15 @@ class PieceWriter {
     bool Write(const uint8_t* bytes, size_t length) {
         const size_t done = length > 0 ? std::fwrite(bytes, 1, length, file_) : 0;
         written_ += done;
+        if (done > 0 && output_) {
+            output_(bytes, done);
+        }
         return done == length;
     }
 
     std::FILE* file_;
     uint8_t* staging_;
+    const PatchOutput& output_;
     size_t staged_ = 0;
     size_t written_ = 0;
 };
@@ -180,7 +185,8 @@ bool WritePieces(Blocks blocks, int64_t newSize, PieceWriter* writer) {
     return writer->Flush();
 }
 
-bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size) {
+bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size,
+                  const PatchOutput& output) {
     std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[kStagingBytes]);
     if (!staging) {
         std::printf("Failed to allocate memory for new\n");
@@ -191,7 +197,7 @@ bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size) {
         std::printf("failed to write new file: %s\n", path.c_str());
         return false;
     }
-    PieceWriter writer(file.get(), staging.get());
+    PieceWriter writer(file.get(), staging.get(), output);
     const bool complete = WritePieces(blocks, size, &writer);
     if (!complete && writer.Written() == 0) {
         std::printf("failed to write to new file: %s\n", path.c_str());
@@ -212,7 +218,7 @@ bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size) {
 }  // namespace
 
 int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
-                       const std::string& patchPath) {
+                       const std::string& patchPath, const PatchOutput& output) {
     PatchImage image;
     {
         StdFile patch = OpenStdFile(patchPath, "rb");
@@ -250,7 +256,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     }
     oldBuffer.reset();
     oldFile.reset();
-    return WriteNewFile(newPath, blocks, header.newSize) ? 0 : -1;
+    return WriteNewFile(newPath, blocks, header.newSize, output) ? 0 : -1;
 }
 
 }  // namespace orv

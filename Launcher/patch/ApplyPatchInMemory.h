@@ -6,12 +6,15 @@
 // and rejections as ApplyPatch; it does not look at the exit flag. Runs on the worker thread.
 #include <string>
 
+#include "patch/PatchOutput.h"
+
 namespace orv {
 
 // Applies the patch at `patchPath` to `oldPath`, writing `newPath` (created or
 // truncated). 0 when the new file is complete, -1 otherwise. Failures other than an
 // unopenable or unreadable container print a short message to standard output.
+// `output`, when given, sees every byte written to the new file, in order.
 int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
-                       const std::string& patchPath);
+                       const std::string& patchPath, const PatchOutput& output = {});
 
 }  // namespace orv

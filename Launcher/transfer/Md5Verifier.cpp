@@ -16,8 +16,8 @@ void Md5Verifier::Submit(uint64_t id, const std::string& path) {
         stopping_ = false;
         jobs_.push_back(Job{id, path});
     }
-    if (!thread_.joinable()) {
-        thread_ = std::thread([this] { Run(); });
+    while (threads_.size() < kThreads) {
+        threads_.emplace_back([this] { Run(); });
     }
     wake_.notify_one();
 }
@@ -52,10 +52,11 @@ void Md5Verifier::Stop() {
         ++generation_;
         stopping_ = true;
     }
-    wake_.notify_one();
-    if (thread_.joinable()) {
-        thread_.join();
+    wake_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
     }
+    threads_.clear();
 }
 
 void Md5Verifier::Run() {

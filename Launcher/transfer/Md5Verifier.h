@@ -1,13 +1,16 @@
 #pragma once
-// Hashes finished files on a thread of its own, so the engine keeps transferring while a
-// large file is checked. One thread, jobs in the order queued; the engine's thread
-// collects the results in that order and acts on them itself. Internal to the engine.
+// Hashes finished files on threads of their own, so the engine keeps transferring while a
+// large file is checked. Two threads take the jobs in the order queued, so a backlog of
+// checks left when the transfers end is hashed on two cores; results come in the order
+// they finish, under their ids, and the engine's thread acts on them itself. Internal to
+// the engine.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orv {
 
@@ -23,16 +26,19 @@ class Md5Verifier {
     Md5Verifier(const Md5Verifier&) = delete;
     Md5Verifier& operator=(const Md5Verifier&) = delete;
 
-    // Queues the MD5 of the file at `path` under `id`; the thread starts on first use.
+    // How many files are hashed at once.
+    static constexpr size_t kThreads = 2;
+
+    // Queues the MD5 of the file at `path` under `id`; the threads start on first use.
     void Submit(uint64_t id, const std::string& path);
     // The oldest finished result, if any.
     bool TakeResult(Result* result);
     // Waits up to `ms` milliseconds for a result to be ready; true when one is.
     bool WaitForResult(int ms);
-    // Drops the queued jobs and the results not taken. A file being hashed now is
-    // finished, and its result is dropped too.
+    // Drops the queued jobs and the results not taken. Files being hashed now are
+    // finished, and their results are dropped too.
     void Clear();
-    // Clear, then ends the thread and waits for it.
+    // Clear, then ends the threads and waits for them.
     void Stop();
 
   private:
@@ -44,13 +50,13 @@ class Md5Verifier {
     void Run();
 
     std::mutex lock_;
-    std::condition_variable wake_;   // a job queued, or stopping
-    std::condition_variable ready_;  // a result appended
-    std::deque<Job> jobs_;           // guarded by lock_
-    std::deque<Result> results_;     // guarded by lock_
-    uint64_t generation_ = 0;        // guarded by lock_; Clear starts a new one
-    bool stopping_ = false;          // guarded by lock_
-    std::thread thread_;             // started and joined by the engine's thread
+    std::condition_variable wake_;      // a job queued, or stopping
+    std::condition_variable ready_;     // a result appended
+    std::deque<Job> jobs_;              // guarded by lock_
+    std::deque<Result> results_;        // guarded by lock_
+    uint64_t generation_ = 0;           // guarded by lock_; Clear starts a new one
+    bool stopping_ = false;             // guarded by lock_
+    std::vector<std::thread> threads_;  // started and joined by the engine's thread
 };
 
 }  // namespace orv

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
-#include "manifest/FileMd5.h"
+#include "manifest/Md5Pipe.h"
 #include "patch/ApplyPatch.h"
 #include "patch/ApplyPatchInMemory.h"
 #include "patch/PatchExitFlag.h"
@@ -24,20 +24,26 @@ constexpr int kInMemoryPatchFailed = 10000;
 
 int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
               const std::string& md5, int32_t patchOption) {
+    // The new file is hashed on a second thread from the bytes as they are written,
+    // instead of being read back once it is complete.
+    Md5Pipe hash;
+    const PatchOutput written = [&hash](const uint8_t* bytes, size_t length) {
+        hash.Add(bytes, length);
+    };
     if (patchOption == 1) {
-        if (ApplyPatchInMemory(old, output, patch) != 0) {
+        if (ApplyPatchInMemory(old, output, patch, written) != 0) {
             return kInMemoryPatchFailed;
         }
     } else {
         int error = 0;
-        const int code = ApplyPatch(old, output, patch, &error);
+        const int code = ApplyPatch(old, output, patch, &error, written);
         if (code != kPatchOk) {
             // The streaming applier's cause, or its code when it gives none.
             return error != 0 ? error : code;
         }
     }
     // The new file replaces the installed one only when it is what the map says.
-    return FileHasMd5(output, md5) ? 0 : kPatchedMd5Mismatch;
+    return hash.Finish() == md5 ? 0 : kPatchedMd5Mismatch;
 }
 
 void ApplyUpdateState::Enter(State*) {

@@ -33,12 +33,16 @@ class BothAppliersTest : public ::testing::TestWithParam<Applier> {
     int Apply(const std::string& old, const std::string& image) {
         WriteFile(oldPath_, old);
         WriteFile(patchPath_, Container(image));
+        seen_.clear();
+        const PatchOutput seen = [this](const uint8_t* bytes, size_t length) {
+            seen_.append(reinterpret_cast<const char*>(bytes), length);
+        };
         if (GetParam() == Applier::kStreaming) {
             int error = 0;
-            return ApplyPatch(oldPath_, newPath_, patchPath_, &error);
+            return ApplyPatch(oldPath_, newPath_, patchPath_, &error, seen);
         }
         ::testing::internal::CaptureStdout();
-        const int code = ApplyPatchInMemory(oldPath_, newPath_, patchPath_);
+        const int code = ApplyPatchInMemory(oldPath_, newPath_, patchPath_, seen);
         output_ = ::testing::internal::GetCapturedStdout();
         return code;
     }
@@ -50,6 +54,7 @@ class BothAppliersTest : public ::testing::TestWithParam<Applier> {
     const std::string newPath_ = dir_ / "new.bin";
     const std::string patchPath_ = dir_ / "file.patch";
     std::string output_;
+    std::string seen_;  // what the applier's output observer saw
 };
 
 TEST_P(BothAppliersTest, AddsOldBytesAndCopiesExtra) {
@@ -110,6 +115,7 @@ TEST_P(BothAppliersTest, ManyShortTuplesThenOneLongPiece) {
     const std::string diff(3 * size_t(kTuples), '\0');
     ASSERT_EQ(Apply(old, Image(tuples, diff, extra, int64_t(expected.size()))), 0) << output_;
     EXPECT_TRUE(NewFile() == expected);
+    EXPECT_TRUE(seen_ == expected) << "the output observer saw other bytes";
 }
 
 TEST_P(BothAppliersTest, RejectsCorruptPatches) {

@@ -1,0 +1,59 @@
+#include "manifest/Md5Pipe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace orv {
+namespace {
+
+const uint8_t* Bytes(const std::string& text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+std::string OneShotMd5(const std::string& text) {
+    Md5Digest digest;
+    digest.Update(Bytes(text), text.size());
+    return digest.Finish();
+}
+
+// The same bytes give the same digest however they are cut into pieces: pieces smaller
+// than a block, block-sized pieces, and one piece of many blocks; 9 MiB is more than
+// the blocks the pipe keeps, so the producer also waits for blocks to come back.
+TEST(Md5PipeTest, DigestDoesNotDependOnHowBytesArrive) {
+    std::string large(9 * 1024 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>((i * 7 + 3) % 256);
+    }
+    const std::string largeMd5 = OneShotMd5(large);
+    const struct {
+        std::string bytes;
+        size_t piece;  // 0: all at once
+        std::string md5;
+    } cases[] = {
+        {"", 0, "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", 1, "900150983cd24fb0d6963f7d28e17f72"},
+        {large, 0, largeMd5},
+        {large, 4093, largeMd5},
+        {large, 1024 * 1024, largeMd5},
+    };
+    for (const auto& c : cases) {
+        Md5Pipe pipe;
+        const size_t piece = c.piece == 0 ? c.bytes.size() : c.piece;
+        for (size_t at = 0; at < c.bytes.size(); at += piece) {
+            pipe.Add(Bytes(c.bytes) + at, std::min(piece, c.bytes.size() - at));
+        }
+        EXPECT_EQ(pipe.Finish(), c.md5) << c.bytes.size() << " bytes in pieces of " << piece;
+    }
+}
+
+// A pipe dropped before Finish ends its thread without hanging.
+TEST(Md5PipeTest, DroppedPipeEnds) {
+    Md5Pipe pipe;
+    const std::string bytes(5 * 1024 * 1024, 'x');
+    pipe.Add(Bytes(bytes), bytes.size());
+}
+
+}  // namespace
+}  // namespace orv
