@@ -55,6 +55,9 @@ void ProgressView::Checking(int percent) {
 }
 
 void ProgressView::Downloading(uint64_t total, int64_t done) {
+    if (phase_ != "download") {
+        downloadStart_ = std::chrono::steady_clock::now();
+    }
     phase_ = "download";
     total_ = total;
     done_ = done;
@@ -65,9 +68,17 @@ void ProgressView::Downloading(uint64_t total, int64_t done) {
 void ProgressView::Draw() {
     std::string text = phase_ + " " + Bar(percent_) + " " + std::to_string(percent_) + "%";
     if (phase_ == "download") {
+        int64_t speed = speed_;
+        int64_t remaining = remainingSeconds_;
+        const std::chrono::duration<double> elapsed =
+            std::chrono::steady_clock::now() - downloadStart_;
+        if (speed <= 0 && done_ > 0 && elapsed.count() > 0.0) {
+            speed = int64_t(double(done_) / elapsed.count());
+            remaining = speed > 0 ? std::max<int64_t>(0, int64_t(total_) - done_) / speed : 0;
+        }
         text += "  " + SizeText(uint64_t(std::max<int64_t>(0, done_))) + "/" + SizeText(total_) +
-                "  " + SizeText(uint64_t(std::max<int64_t>(0, speed_))) + "/s  " +
-                DurationText(remainingSeconds_);
+                "  " + SizeText(uint64_t(std::max<int64_t>(0, speed))) + "/s  " +
+                DurationText(remaining);
     }
     if (terminal_) {
         std::fprintf(out_, "\r%s\033[K", text.c_str());

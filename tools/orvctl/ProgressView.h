@@ -2,6 +2,7 @@
 // The front end's stand-in for the main window: turns the flow's progress messages
 // into a progress bar with size, speed and remaining time on a terminal, or into
 // plain lines otherwise. UI thread.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,6 +40,10 @@ class ProgressView : public MessageTarget {
     int64_t done_ = 0;
     int64_t speed_ = 0;
     int64_t remainingSeconds_ = 0;
+    // While the flow reports no speed (its first report comes after a second), the bar
+    // shows the average since the download began, so a short download does not end at
+    // "0.00KB/s".
+    std::chrono::steady_clock::time_point downloadStart_;
     std::function<void(uint32_t, WParam, LParam)> listener_;
 };
 
