@@ -1,5 +1,7 @@
 #include "update/DownloadFilesState.h"
 
+#include <map>
+
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "app/util/FileUtil.h"
@@ -90,6 +92,9 @@ void DownloadFilesState::BuildDownloads() {
     const bool usePatches = context.PatchOption > 0 && !patches.empty();
     const std::string& extension = context.patchExtension;
     int64_t total = 0;
+    // Files taken over whole, by MD5: the pre-download holds one file for names that
+    // share an MD5, so later names are copied from the first one's.
+    std::map<std::string, std::string> takenByMd5;
     for (const auto& [name, entry] : update) {
         std::string remote = name;
         std::string local = name;
@@ -106,9 +111,17 @@ void DownloadFilesState::BuildDownloads() {
             Fail(0, "Invalid file name", error);
             return;
         }
-        if (!takeOver.empty() &&
-            TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5, context.PreDlcCheck)) {
-            continue;
+        if (!takeOver.empty()) {
+            if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
+                                    context.PreDlcCheck)) {
+                takenByMd5.emplace(wanted.md5, localPath);
+                continue;
+            }
+            auto taken = takenByMd5.find(wanted.md5);
+            if (taken != takenByMd5.end() && !FileExists(localPath) &&
+                CopyFileReplacing(taken->second, localPath)) {
+                continue;
+            }
         }
         ++queuedCount_;
         total += wanted.size;

@@ -301,9 +301,12 @@ TEST_F(PreDownload, LifeOfAFinishedPreDownload) {
     // The version goes live: the update takes the files over instead of fetching them.
     Live("10077_2_0", kNew);
     server_.ServeFile("/predownload/version_map.txt", "{}");
+    const int sharedBefore = server_.Requests("/game/data/b.bin");
     UpdateGame();
     ExpectGameFolderEquals(kNew);
+    // Neither name of the shared file is fetched again.
     EXPECT_EQ(server_.Requests("/game/data/b-copy.bin"), 0);
+    EXPECT_EQ(server_.Requests("/game/data/b.bin"), sharedBefore);
     EXPECT_TRUE(fs::exists(folder));
     Poll();
     EXPECT_FALSE(fs::exists(folder));
