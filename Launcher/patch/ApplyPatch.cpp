@@ -10,6 +10,7 @@
 #include "patch/PatchExitFlag.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
+#include "patch/StreamedApply.h"
 
 namespace orv {
 
@@ -210,17 +211,29 @@ class StreamApplier {
 
 int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std::string& patchPath,
                int* error, const PatchOutput& output) {
-    PatchImage image;
+    PackedPatch packed;
     {
         StdFile patch = OpenStdFile(patchPath, "rb");
         if (!patch) {
             *error = errno;
             return kPatchFileError;
         }
-        if (ReadPatchContainer(patch.get(), &image) != kContainerOk) {
+        if (ReadPatchPacked(patch.get(), &packed) != kContainerOk) {
             return kPatchFileError;
         }
     }
+    // Well-formed patches are applied while they are inflated; the rest (and a file
+    // that cannot be opened) go the whole-image way below, which reports every case.
+    if (const int code = ApplyStreamed(packed, oldPath, newPath, error, output);
+        code != kNotStreamed) {
+        return code;
+    }
+    PatchImage image;
+    if (InflatePatchImage(packed.bytes.get(), packed.packedSize, packed.imageSize, &image) !=
+        kContainerOk) {
+        return kPatchFileError;
+    }
+    packed.bytes.reset();
     PatchHeader header;
     if (image.size < kPatchHeaderBytes || !ReadPatchHeader(image, &header)) {
         return kPatchImageCorrupt;

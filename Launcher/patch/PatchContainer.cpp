@@ -107,8 +107,7 @@ int InflatePatchImage(const uint8_t* packed, size_t packedSize, uint32_t imageSi
                       PatchImage* image) {
     image->bytes.reset();
     image->size = 0;
-    const uint64_t reachable = uint64_t(packedSize) * kMaxInflateRatio + kRatioSlack;
-    if (imageSize > uint32_t(std::numeric_limits<int32_t>::max()) || imageSize > reachable) {
+    if (!ImageSizeReachable(imageSize, packedSize)) {
         return kContainerInflateError;
     }
     size_t produced = 0;
@@ -126,20 +125,34 @@ int InflatePatchImage(const uint8_t* packed, size_t packedSize, uint32_t imageSi
     return kContainerOk;
 }
 
-int ReadPatchContainer(std::FILE* file, PatchImage* image) {
-    uint32_t imageSize = 0;
-    uint32_t packedSize = 0;
-    if (int failed = ReadHeaderWord(file, &imageSize); failed != 0) {
+int ReadPatchPacked(std::FILE* file, PackedPatch* packed) {
+    if (int failed = ReadHeaderWord(file, &packed->imageSize); failed != 0) {
         return failed == 1 ? kContainerSizeReadError : kContainerSizeShort;
     }
-    if (int failed = ReadHeaderWord(file, &packedSize); failed != 0) {
+    if (int failed = ReadHeaderWord(file, &packed->packedSize); failed != 0) {
         return failed == 1 ? kContainerPackedReadError : kContainerPackedShort;
     }
-    std::unique_ptr<uint8_t[]> packed;
-    if (int failed = ReadPacked(file, packedSize, &packed); failed != 0) {
+    if (int failed = ReadPacked(file, packed->packedSize, &packed->bytes); failed != 0) {
         return failed == 1 ? kContainerDataReadError : kContainerDataShort;
     }
-    return InflatePatchImage(packed.get(), packedSize, imageSize, image);
+    return kContainerOk;
+}
+
+bool ImageSizeReachable(uint32_t imageSize, uint64_t packedSize) {
+    const uint64_t reachable = packedSize * kMaxInflateRatio + kRatioSlack;
+    return imageSize <= uint32_t(std::numeric_limits<int32_t>::max()) && imageSize <= reachable;
+}
+
+uint64_t MaxInflatedBytes(uint32_t imageSize) {
+    return std::max<uint64_t>(uint64_t(imageSize) + kFirstTrySlack, uint64_t(imageSize) * 2);
+}
+
+int ReadPatchContainer(std::FILE* file, PatchImage* image) {
+    PackedPatch packed;
+    if (int failed = ReadPatchPacked(file, &packed); failed != kContainerOk) {
+        return failed;
+    }
+    return InflatePatchImage(packed.bytes.get(), packed.packedSize, packed.imageSize, image);
 }
 
 }  // namespace orv

@@ -24,6 +24,25 @@ inline constexpr int kContainerDataReadError = -5;    // compressed bytes: read 
 inline constexpr int kContainerDataShort = -6;        // compressed bytes: fewer than K
 inline constexpr int kContainerInflateError = -7;     // inflating failed
 
+// The container as read, before inflating.
+struct PackedPatch {
+    uint32_t imageSize = 0;   // U
+    uint32_t packedSize = 0;  // K
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
+// Reads U, K and the K compressed bytes from the open file's current position.
+// kContainerOk or one of the read codes (-1 to -6).
+int ReadPatchPacked(std::FILE* file, PackedPatch* packed);
+
+// False when U is 2 GiB or more, or more than deflate can produce from K bytes: such a
+// container is an inflate failure before anything is allocated.
+bool ImageSizeReachable(uint32_t imageSize, uint64_t packedSize);
+
+// The most bytes a stream may inflate to for an image of `imageSize` bytes: the one-shot
+// inflate tries U + 1000 bytes of room, then 2 x U.
+uint64_t MaxInflatedBytes(uint32_t imageSize);
+
 // Reads the container from the open file's current position and inflates it into
 // *image. Returns kContainerOk or one of the negative codes above. The image must
 // inflate to at least U bytes (a shorter one is an inflate failure); when it inflates

@@ -219,12 +219,48 @@ TEST_F(ApplyPatchCodesTest, CodesAndErrorValues) {
     }
 }
 
+// The image's stream is checked whole even when the new file is built while it is
+// inflated: shorter than U, longer than the one-shot inflate's room (U + 1000, then
+// 2 x U), or corrupt after the bytes the tuples use, the container fails (-1).
+TEST_F(ApplyPatchCodesTest, StreamRulesHoldWhileApplyingAsItInflates) {
+    constexpr int kUntouched = 4242;
+    const std::string image = Image({{2, 3, 0}}, "\x01\x01", "xyz", 5);
+    const std::string padded = image + std::string(3000, 'p');  // bytes no tuple uses
+    std::string corrupt = Container(padded + std::string(200000, 'q'));
+    corrupt[corrupt.size() - 6] = static_cast<char>(corrupt[corrupt.size() - 6] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string patch;
+        int code;
+    } cases[] = {
+        {"whole", Container(image), kPatchOk},
+        {"unused bytes after the extra block", Container(padded), kPatchOk},
+        {"U below the image, within 2 x U", Container(padded, int64_t(padded.size() - 1500)),
+         kPatchOk},
+        {"U below the image, beyond 2 x U", Container(padded, int64_t(image.size())),
+         kPatchFileError},
+        {"U beyond the image", Container(image, int64_t(image.size() + 1)), kPatchFileError},
+        {"corrupt after the used bytes", corrupt, kPatchFileError},
+    };
+    for (const auto& c : cases) {
+        int error = kUntouched;
+        EXPECT_EQ(Apply(c.patch, &error), c.code) << c.name;
+        if (c.code == kPatchOk) {
+            EXPECT_EQ(ReadFile(newPath_), "pmxyz") << c.name;
+            EXPECT_EQ(error, 0) << c.name;
+        } else {
+            EXPECT_EQ(error, kUntouched) << c.name;
+        }
+    }
+}
+
 TEST_F(ApplyPatchCodesTest, NewFileErrors) {
     const std::string patch = Container(Image({{2, 0, 0}}, "ab", "", 2));
     int error = 0;
     EXPECT_EQ(Apply(patch, &error, dir_ / "no/such/folder/new.bin"), kPatchNewFileError);
+    // The one tuple only adds: its write fails while the added bytes are produced.
     EXPECT_EQ(Apply(patch, &error, "/dev/full"), kPatchApplyError);
-    EXPECT_EQ(error, kApplyCopyFailed);
+    EXPECT_EQ(error, kApplyAddFailed);
 }
 
 TEST_F(ApplyPatchCodesTest, ExitFlagStopsAfterATuple) {
