@@ -1,7 +1,8 @@
 #pragma once
 // The streaming patch applier: builds the new file from the old file and a patch
-// container, holding the patch image and two small fixed buffers whatever the file
-// sizes. The new file is written in chunks of kPatchChunkBytes, each looked at for
+// container with small fixed buffers whatever the file sizes. A well-formed patch is
+// applied while its image is inflated (see StreamedApply); any other is inflated whole
+// first. The new file is written in chunks of kPatchChunkBytes, each looked at for
 // write failures and the patch exit flag when it is complete. Runs on the worker thread;
 // stops early when the patch exit flag is set.
 #include <cstddef>
