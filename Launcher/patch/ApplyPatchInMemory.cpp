@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "patch/ByteCursor.h"
 #include "patch/OldFileWindow.h"
@@ -21,7 +22,7 @@ constexpr size_t kOldWindowBytes = size_t(4) << 20;
 constexpr size_t kStagingBytes = size_t(1) << 20;
 
 // What BuildInImage found.
-enum class TupleResult { kOk, kCorrupt, kOldReadFailed };
+enum class TupleResult { kOk, kCorrupt, kOldReadFailed, kNoMemory };
 
 // The cursors of the three blocks inside the image.
 struct Blocks {
@@ -58,10 +59,10 @@ bool AddOldInPlace(uint8_t* bytes, int64_t oldPos, int64_t length, OldFileWindow
 }
 
 // Builds the new file inside the image: each tuple's diff bytes get their old bytes added
-// where they lie (the diff block is read once, front to back), so the new file is the
-// tuples' diff and extra pieces in order, without a buffer of its own. Works on copies
-// of the cursors: the caller's stay at the blocks' starts for the write.
-TupleResult BuildInImage(Blocks blocks, uint8_t* image, OldFileWindow* old, int64_t oldSize,
+// where they lie in `diffBase` (the image itself, or a copy of it), so the new file is
+// the tuples' diff and extra pieces in order, without a buffer of its own. Works on
+// copies of the cursors: the caller's stay at the blocks' starts for the write.
+TupleResult BuildInImage(Blocks blocks, uint8_t* diffBase, OldFileWindow* old, int64_t oldSize,
                          int64_t newSize) {
     int64_t newPos = 0;
     int64_t oldPos = 0;
@@ -77,7 +78,7 @@ TupleResult BuildInImage(Blocks blocks, uint8_t* image, OldFileWindow* old, int6
         if (!blocks.diff.Take(size_t(add), &unused)) {
             return TupleResult::kCorrupt;
         }
-        if (add > 0 && !AddOldInPlace(image + diffAt, oldPos, add, old, oldSize)) {
+        if (add > 0 && !AddOldInPlace(diffBase + diffAt, oldPos, add, old, oldSize)) {
             return TupleResult::kOldReadFailed;
         }
         if (newPos + add + copy > newSize || !blocks.extra.Take(size_t(copy), &unused)) {
@@ -89,10 +90,12 @@ TupleResult BuildInImage(Blocks blocks, uint8_t* image, OldFileWindow* old, int6
     return TupleResult::kOk;
 }
 
-// Checks the image's blocks and builds the new file in it. Prints why on failure: a
-// corrupt patch, or "old file" when reading the old file failed (kOldReadFailed).
+// Checks the image's blocks and builds the new file in it; *diffBase is where the diff
+// pieces were built. Prints why on failure: a corrupt patch, "old file" when reading the
+// old file failed (kOldReadFailed), or no memory for a copy (kNoMemory).
 TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::string& oldPath,
-                       OldFileWindow* old, int64_t oldSize, Blocks* blocks) {
+                       OldFileWindow* old, int64_t oldSize, Blocks* blocks,
+                       std::unique_ptr<uint8_t[]>* diffCopy, uint8_t** diffBase) {
     const int64_t diffStart = int64_t(kPatchHeaderBytes) + header.controlLength;
     const int64_t extraStart = diffStart + header.diffLength;
     if (int64_t(image->size) < diffStart) {
@@ -103,11 +106,24 @@ TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::
         std::printf("fseeko(%s, %lld)\n", "patchfile", static_cast<long long>(extraStart));
         return TupleResult::kCorrupt;
     }
+    // Adding in place is safe only when no cursor reads those bytes again, as in a
+    // well-formed patch, whose blocks lie apart; any other builds in a copy.
+    std::vector<Tuple> tuples;
+    *diffBase = image->bytes.get();
+    if (!ReadWellFormedTuples(image->bytes.get() + kPatchHeaderBytes, size_t(header.controlLength),
+                              header, int64_t(image->size) - extraStart, &tuples)) {
+        diffCopy->reset(new (std::nothrow) uint8_t[image->size]);
+        if (!*diffCopy) {
+            std::printf("Failed to allocate memory for new\n");
+            return TupleResult::kNoMemory;
+        }
+        std::memcpy(diffCopy->get(), image->bytes.get(), image->size);
+        *diffBase = diffCopy->get();
+    }
     blocks->control.Seek(kPatchHeaderBytes);
     blocks->diff.Seek(size_t(diffStart));
     blocks->extra.Seek(size_t(extraStart));
-    const TupleResult result =
-        BuildInImage(*blocks, image->bytes.get(), old, oldSize, header.newSize);
+    const TupleResult result = BuildInImage(*blocks, *diffBase, old, oldSize, header.newSize);
     if (result == TupleResult::kOldReadFailed) {
         std::printf("old file: %s\n", oldPath.c_str());
     } else if (result == TupleResult::kCorrupt) {
@@ -164,8 +180,10 @@ class PieceWriter {
     size_t written_ = 0;
 };
 
-// Writes the pieces of every tuple (already checked by BuildInImage) in order.
-bool WritePieces(Blocks blocks, int64_t newSize, PieceWriter* writer) {
+// Writes the pieces of every tuple (already checked by BuildInImage) in order: diff
+// pieces from `diffBase`, extra pieces from the image at `image`.
+bool WritePieces(Blocks blocks, const uint8_t* image, const uint8_t* diffBase, int64_t newSize,
+                 PieceWriter* writer) {
     for (int64_t newPos = 0; newPos < newSize;) {
         int64_t add = 0;
         int64_t copy = 0;
@@ -177,7 +195,8 @@ bool WritePieces(Blocks blocks, int64_t newSize, PieceWriter* writer) {
             !blocks.extra.Take(size_t(copy), &extraBytes)) {
             return false;
         }
-        if (!writer->Add(diffBytes, size_t(add)) || !writer->Add(extraBytes, size_t(copy))) {
+        if (!writer->Add(diffBase + (diffBytes - image), size_t(add)) ||
+            !writer->Add(extraBytes, size_t(copy))) {
             return false;
         }
         newPos += add + copy;
@@ -185,8 +204,8 @@ bool WritePieces(Blocks blocks, int64_t newSize, PieceWriter* writer) {
     return writer->Flush();
 }
 
-bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size,
-                  const PatchOutput& output) {
+bool WriteNewFile(const std::string& path, const Blocks& blocks, const uint8_t* image,
+                  const uint8_t* diffBase, int64_t size, const PatchOutput& output) {
     std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[kStagingBytes]);
     if (!staging) {
         std::printf("Failed to allocate memory for new\n");
@@ -198,7 +217,7 @@ bool WriteNewFile(const std::string& path, const Blocks& blocks, int64_t size,
         return false;
     }
     PieceWriter writer(file.get(), staging.get(), output);
-    const bool complete = WritePieces(blocks, size, &writer);
+    const bool complete = WritePieces(blocks, image, diffBase, size, &writer);
     if (!complete && writer.Written() == 0) {
         std::printf("failed to write to new file: %s\n", path.c_str());
         return false;
@@ -246,9 +265,12 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     const uint8_t* bytes = image.bytes.get();
     Blocks blocks{ByteCursor(bytes, image.size), ByteCursor(bytes, image.size),
                   ByteCursor(bytes, image.size)};
-    const TupleResult result = ApplyImage(&image, header, oldPath, &old, oldSize, &blocks);
+    std::unique_ptr<uint8_t[]> diffCopy;
+    uint8_t* diffBase = nullptr;
+    const TupleResult result =
+        ApplyImage(&image, header, oldPath, &old, oldSize, &blocks, &diffCopy, &diffBase);
     if (result != TupleResult::kOk) {
-        // A failed read of the old file has printed its own line.
+        // A failed read of the old file and a failed allocation have printed their line.
         if (result == TupleResult::kCorrupt) {
             std::printf("bapatch failed:\n");
         }
@@ -256,7 +278,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     }
     oldBuffer.reset();
     oldFile.reset();
-    return WriteNewFile(newPath, blocks, header.newSize, output) ? 0 : -1;
+    return WriteNewFile(newPath, blocks, bytes, diffBase, header.newSize, output) ? 0 : -1;
 }
 
 }  // namespace orv

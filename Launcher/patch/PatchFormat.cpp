@@ -40,6 +40,31 @@ bool ReadPatchHeader(const PatchImage& image, PatchHeader* header) {
     return true;
 }
 
+bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const PatchHeader& header,
+                          int64_t extraLength, std::vector<Tuple>* tuples) {
+    ByteCursor cursor(control, controlLength);
+    Tuple next;
+    int64_t diffUsed = 0;
+    int64_t extraUsed = 0;
+    while (next.newPos < header.newSize) {
+        int64_t step = 0;
+        if (!ReadPatchNumber(&cursor, &next.add) || !ReadPatchNumber(&cursor, &next.copy) ||
+            !ReadPatchNumber(&cursor, &step)) {
+            return false;
+        }
+        if (next.add < 0 || next.copy < 0 || next.newPos + next.add + next.copy > header.newSize ||
+            diffUsed + next.add > header.diffLength || extraUsed + next.copy > extraLength) {
+            return false;
+        }
+        tuples->push_back(next);
+        diffUsed += next.add;
+        extraUsed += next.copy;
+        next.oldPos += next.add + step;
+        next.newPos += next.add + next.copy;
+    }
+    return true;
+}
+
 bool OldOverlap(int64_t start, int64_t length, int64_t oldSize, int64_t* from, int64_t* to) {
     *from = std::max<int64_t>(start, 0);
     *to = std::min<int64_t>(start + length, oldSize);

@@ -5,6 +5,7 @@
 // 0-3, negated when bit 7 of byte 7 is set; bytes 4-6 are ignored.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "patch/ByteCursor.h"
 #include "patch/PatchContainer.h"
@@ -20,12 +21,27 @@ struct PatchHeader {
     int64_t newSize = 0;        // N
 };
 
+// One tuple of the control block with the positions it applies at.
+struct Tuple {
+    int64_t newPos = 0;
+    int64_t oldPos = 0;
+    int64_t add = 0;
+    int64_t copy = 0;
+};
+
 // Reads one 8-byte number at the cursor; false when fewer than 8 bytes are left.
 bool ReadPatchNumber(ByteCursor* cursor, int64_t* value);
 
 // Reads the header of an image of at least kPatchHeaderBytes bytes. False when the image
 // is shorter, the magic is not "BSDIFN40", or X, Y or N is negative.
 bool ReadPatchHeader(const PatchImage& image, PatchHeader* header);
+
+// The tuples of a well-formed patch: every tuple inside the control block (`control`,
+// X bytes), its diff bytes inside the diff block (Y bytes), its extra bytes inside the
+// extra block (`extraLength` bytes), and the tuples ending exactly at N. False for any
+// other patch, whose cursors may run from one block into the next.
+bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const PatchHeader& header,
+                          int64_t extraLength, std::vector<Tuple>* tuples);
 
 // The overlap of the old-file range [start, start + length) with [0, oldSize), as
 // [*from, *to); false when they do not overlap. Old bytes are added only there.

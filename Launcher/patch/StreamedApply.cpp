@@ -21,13 +21,6 @@ constexpr size_t kOldWindowBytes = size_t(4) << 20;
 // Run's result when the stream failed: a container failure, not an apply failure.
 constexpr int kStreamFailed = 1;
 
-struct Tuple {
-    int64_t newPos = 0;
-    int64_t oldPos = 0;
-    int64_t add = 0;
-    int64_t copy = 0;
-};
-
 // Reads `length` bytes of the stream into *bytes, growing it as they arrive, so a
 // forged length costs no more memory than the stream really holds.
 bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* bytes) {
@@ -38,32 +31,6 @@ bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* by
         if (!reader->Read(bytes->data() + have, part)) {
             return false;
         }
-    }
-    return true;
-}
-
-// The tuples of a well-formed control block; false for any other.
-bool ReadTuples(const std::vector<uint8_t>& control, const PatchHeader& header, int64_t extraLength,
-                std::vector<Tuple>* tuples) {
-    ByteCursor cursor(control.data(), control.size());
-    Tuple next;
-    int64_t diffUsed = 0;
-    int64_t extraUsed = 0;
-    while (next.newPos < header.newSize) {
-        int64_t step = 0;
-        if (!ReadPatchNumber(&cursor, &next.add) || !ReadPatchNumber(&cursor, &next.copy) ||
-            !ReadPatchNumber(&cursor, &step)) {
-            return false;
-        }
-        if (next.add < 0 || next.copy < 0 || next.newPos + next.add + next.copy > header.newSize ||
-            diffUsed + next.add > header.diffLength || extraUsed + next.copy > extraLength) {
-            return false;
-        }
-        tuples->push_back(next);
-        diffUsed += next.add;
-        extraUsed += next.copy;
-        next.oldPos += next.add + step;
-        next.newPos += next.add + next.copy;
     }
     return true;
 }
@@ -227,7 +194,7 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
     std::vector<uint8_t> control;
     std::vector<Tuple> tuples;
     if (extraLength < 0 || !ReadGrowing(&reader, header.controlLength, &control) ||
-        !ReadTuples(control, header, extraLength, &tuples)) {
+        !ReadWellFormedTuples(control.data(), control.size(), header, extraLength, &tuples)) {
         return kNotStreamed;
     }
     int64_t oldSize = 0;

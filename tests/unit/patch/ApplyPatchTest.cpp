@@ -118,6 +118,19 @@ TEST_P(BothAppliersTest, ManyShortTuplesThenOneLongPiece) {
     EXPECT_TRUE(seen_ == expected) << "the output observer saw other bytes";
 }
 
+TEST_P(BothAppliersTest, BlocksThatOverlapAreReadAsTheyStand) {
+    // X = 0: the control cursor reads its tuple from the diff block, which the diff
+    // cursor then reads as diff bytes. Applying must not change what either reads.
+    const std::string tuple = ControlBlock({{24, 0, 0}});
+    const std::string old = "abcdefghijklmnopqrstuvwx";
+    std::string expected(24, '\0');
+    for (size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = static_cast<char>(tuple[i] + old[i]);
+    }
+    ASSERT_EQ(Apply(old, RawImage("", tuple, "", 24)), 0) << output_;
+    EXPECT_EQ(NewFile(), expected);
+}
+
 TEST_P(BothAppliersTest, RejectsCorruptPatches) {
     const std::string goodControl = ControlBlock({{2, 0, 0}});
     const struct {
