@@ -22,6 +22,16 @@ std::string OtherNameOf(const std::string& name) {
     return it == pairs.end() ? std::string() : it->second;
 }
 
+// True when `name` is either name of a file-name pair.
+bool InAPair(const std::string& name) {
+    for (const auto& pair : AppContext::Instance().fileNamePairs) {
+        if (pair.first == name || pair.second == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
@@ -51,10 +61,9 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
            patchJobs_.Started() < 2 * GamePatchJobs::kParallel) {
         const std::string& name = pending_[scanned_++];
         GamePatch patch;
-        // A file-name pair copies its result over its other name, which a later patch
+        // A file-name pair copies its result over its other name, which another patch
         // may read: such files are patched in turn. A bad name fails in turn, too.
-        if (patches.count(name) != 0 && OtherNameOf(name).empty() &&
-            MakeGamePatch(name, &patch, nullptr)) {
+        if (patches.count(name) != 0 && !InAPair(name) && MakeGamePatch(name, &patch, nullptr)) {
             patchJobs_.Start(name, std::move(patch));
         }
     }
