@@ -14,11 +14,12 @@ constexpr size_t kSkipBytes = size_t(64) << 10;
 InflateReader::InflateReader(const uint8_t* packed, size_t packedSize) {
     stream_.next_in = const_cast<Bytef*>(packed);
     stream_.avail_in = uInt(std::min<size_t>(packedSize, std::numeric_limits<uInt>::max()));
-    ready_ = inflateInit(&stream_) == Z_OK;
+    open_ = inflateInit(&stream_) == Z_OK;
+    ready_ = open_;
 }
 
 InflateReader::~InflateReader() {
-    if (ready_) {
+    if (open_) {
         inflateEnd(&stream_);
     }
 }

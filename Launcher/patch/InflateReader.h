@@ -31,7 +31,8 @@ class InflateReader {
     size_t Inflate(uint8_t* out, uInt room);
 
     z_stream stream_{};
-    bool ready_ = false;
+    bool open_ = false;   // the stream was set up and must be ended
+    bool ready_ = false;  // more bytes can be read
     bool ended_ = false;
     uint64_t produced_ = 0;
 };
