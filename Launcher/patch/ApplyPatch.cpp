@@ -7,6 +7,7 @@
 #include <new>
 
 #include "patch/OldFileWindow.h"
+#include "patch/PatchContainer.h"
 #include "patch/PatchExitFlag.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
@@ -235,7 +236,8 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
     }
     packed.bytes.reset();
     PatchHeader header;
-    if (image.size < kPatchHeaderBytes || !ReadPatchHeader(image, &header)) {
+    if (image.size < kPatchHeaderBytes ||
+        !ReadPatchHeader(image.bytes.get(), image.size, &header)) {
         return kPatchImageCorrupt;
     }
     int64_t oldSize = 0;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "patch/ByteCursor.h"
 #include "patch/OldFileWindow.h"
+#include "patch/PatchContainer.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
 
@@ -108,10 +108,9 @@ TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::
     }
     // Adding in place is safe only when no cursor reads those bytes again, as in a
     // well-formed patch, whose blocks lie apart; any other builds in a copy.
-    std::vector<Tuple> tuples;
     *diffBase = image->bytes.get();
     if (!ReadWellFormedTuples(image->bytes.get() + kPatchHeaderBytes, size_t(header.controlLength),
-                              header, int64_t(image->size) - extraStart, &tuples)) {
+                              header, int64_t(image->size) - extraStart, nullptr)) {
         diffCopy->reset(new (std::nothrow) uint8_t[image->size]);
         if (!*diffCopy) {
             std::printf("Failed to allocate memory for new\n");
@@ -250,7 +249,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
         return -1;
     }
     PatchHeader header;
-    if (!ReadPatchHeader(image, &header)) {
+    if (!ReadPatchHeader(image.bytes.get(), image.size, &header)) {
         std::printf("Corrupt patch\n");
         return -1;
     }

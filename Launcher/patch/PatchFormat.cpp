@@ -21,8 +21,8 @@ bool ReadPatchNumber(ByteCursor* cursor, int64_t* value) {
     return true;
 }
 
-bool ReadPatchHeader(const PatchImage& image, PatchHeader* header) {
-    ByteCursor cursor(image.bytes.get(), image.size);
+bool ReadPatchHeader(const uint8_t* image, size_t size, PatchHeader* header) {
+    ByteCursor cursor(image, size);
     const uint8_t* magic = nullptr;
     if (!cursor.Take(sizeof(kMagic) - 1, &magic) ||
         std::memcmp(magic, kMagic, sizeof(kMagic) - 1) != 0) {
@@ -56,7 +56,9 @@ bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const Pa
             diffUsed + next.add > header.diffLength || extraUsed + next.copy > extraLength) {
             return false;
         }
-        tuples->push_back(next);
+        if (tuples != nullptr) {
+            tuples->push_back(next);
+        }
         diffUsed += next.add;
         extraUsed += next.copy;
         next.oldPos += next.add + step;

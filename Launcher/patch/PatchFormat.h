@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "patch/ByteCursor.h"
-#include "patch/PatchContainer.h"
 
 namespace orv {
 
@@ -32,14 +31,15 @@ struct Tuple {
 // Reads one 8-byte number at the cursor; false when fewer than 8 bytes are left.
 bool ReadPatchNumber(ByteCursor* cursor, int64_t* value);
 
-// Reads the header of an image of at least kPatchHeaderBytes bytes. False when the image
-// is shorter, the magic is not "BSDIFN40", or X, Y or N is negative.
-bool ReadPatchHeader(const PatchImage& image, PatchHeader* header);
+// Reads the header at the start of the image's first `size` bytes. False when they are
+// fewer than kPatchHeaderBytes, the magic is not "BSDIFN40", or X, Y or N is negative.
+bool ReadPatchHeader(const uint8_t* image, size_t size, PatchHeader* header);
 
 // The tuples of a well-formed patch: every tuple inside the control block (`control`,
 // X bytes), its diff bytes inside the diff block (Y bytes), its extra bytes inside the
 // extra block (`extraLength` bytes), and the tuples ending exactly at N. False for any
-// other patch, whose cursors may run from one block into the next.
+// other patch, whose cursors may run from one block into the next. `tuples` may be null
+// when only the answer is wanted.
 bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const PatchHeader& header,
                           int64_t extraLength, std::vector<Tuple>* tuples);
 

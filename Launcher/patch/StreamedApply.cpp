@@ -181,12 +181,9 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
         return kNotStreamed;
     }
     InflateReader reader(packed.bytes.get(), packed.packedSize);
-    PatchImage head;
-    head.bytes.reset(new (std::nothrow) uint8_t[kPatchHeaderBytes]);
-    head.size = kPatchHeaderBytes;
+    uint8_t head[kPatchHeaderBytes];
     PatchHeader header;
-    if (!head.bytes || !reader.Read(head.bytes.get(), kPatchHeaderBytes) ||
-        !ReadPatchHeader(head, &header)) {
+    if (!reader.Read(head, sizeof(head)) || !ReadPatchHeader(head, sizeof(head), &header)) {
         return kNotStreamed;
     }
     const int64_t extraLength = int64_t(packed.imageSize) - int64_t(kPatchHeaderBytes) -

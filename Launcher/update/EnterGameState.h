@@ -69,6 +69,9 @@ class EnterGameState : public State {
     void OnLiveMap(int code, const std::string& body);
     void OnNextMap(int code, const std::string& body);
     void OnPatchList(int code, const std::string& body);
+    // Fetches `file` into memory from `addresses` as poll step `phase`.
+    void FetchForPoll(const std::vector<std::string>& addresses, int32_t phase,
+                      const std::string& file);
 
     FlowClock clock_;
     int32_t refreshPeriod_ = 0;

@@ -81,11 +81,16 @@ void EnterGameState::OnGateAnswer(int code, const std::string& body) {
     if (wantPreDownload) {
         preDownloadAddresses_ = fromGate;
     }
+    FetchForPoll(gateDownloadAddresses_, 3, kGameMapFile);
+}
+
+void EnterGameState::FetchForPoll(const std::vector<std::string>& addresses, int32_t phase,
+                                  const std::string& file) {
     DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SetDownloadAddresses(gateDownloadAddresses_);
-    pollPhase_ = 3;
+    engine.SetDownloadAddresses(addresses);
+    pollPhase_ = phase;
     engine.SelectDownloadAddresses();
-    engine.DownloadMemory(kGameMapFile, "", RouteRequestFinished, Id());
+    engine.DownloadMemory(file, "", RouteRequestFinished, Id());
 }
 
 void EnterGameState::OnLiveMap(int code, const std::string& body) {
@@ -111,11 +116,7 @@ void EnterGameState::OnLiveMap(int code, const std::string& body) {
         SendPreDownloadPage(0, 0);
         return;
     }
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SetDownloadAddresses(preDownloadAddresses_);
-    pollPhase_ = 4;
-    engine.SelectDownloadAddresses();
-    engine.DownloadMemory(kGameMapFile, "", RouteRequestFinished, Id());
+    FetchForPoll(preDownloadAddresses_, 4, kGameMapFile);
 }
 
 void EnterGameState::OnNextMap(int code, const std::string& body) {
@@ -145,12 +146,7 @@ void EnterGameState::OnNextMap(int code, const std::string& body) {
         OfferPreDownload();
         return;
     }
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SetDownloadAddresses(preDownloadAddresses_);
-    pollPhase_ = 5;
-    engine.SelectDownloadAddresses();
-    engine.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), "", RouteRequestFinished,
-                          Id());
+    FetchForPoll(preDownloadAddresses_, 5, PatchFolderPath(kGameFlow, "patch_list.txt"));
 }
 
 void EnterGameState::OnPatchList(int code, const std::string& body) {

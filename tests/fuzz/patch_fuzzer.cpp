@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int read = orv::ReadPatchContainer(patch, &image);
     std::fclose(patch);
     orv::PatchHeader header;
-    if (read != orv::kContainerOk || !orv::ReadPatchHeader(image, &header) ||
+    if (read != orv::kContainerOk ||
+        !orv::ReadPatchHeader(image.bytes.get(), image.size, &header) ||
         header.newSize > kMaxNewSize) {
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "integration/app/ProcessWait.h"
 #include "platform/UnixSocket.h"
 
 namespace orvtest {
@@ -27,6 +28,17 @@ inline std::string Exchange(int fd, const std::string& request) {
         }
     }
     return line.substr(0, line.find('\n'));
+}
+
+// Connects to the automation socket at `path` once the program listens there; -1 when
+// it did not within WaitUntil's time.
+inline int ConnectWhenListening(const std::string& path) {
+    int fd = -1;
+    WaitUntil([&] {
+        fd = platform::ConnectUnix(path, platform::NowMs() + 100);
+        return fd >= 0;
+    });
+    return fd;
 }
 
 }  // namespace orvtest

@@ -35,11 +35,8 @@ TEST(LauncherAutomation, ServesTheSocketOffscreenAndRemovesItAtTheEnd) {
 
     const pid_t pid = platform::StartProgram(exe, {}, "");
     ASSERT_GT(pid, 0);
-    int fd = -1;
-    ASSERT_TRUE(orvtest::WaitUntil([&] {
-        fd = platform::ConnectUnix(socket, platform::NowMs() + 100);
-        return fd >= 0;
-    })) << "no automation socket";
+    const int fd = orvtest::ConnectWhenListening(socket);
+    ASSERT_GE(fd, 0) << "no automation socket";
     EXPECT_EQ(Exchange(fd, R"({"cmd":"ping","id":1})"), R"({"id":1,"ok":true})");
     // The headless main window is no toolkit window.
     EXPECT_EQ(Exchange(fd, R"({"cmd":"windows"})"), R"({"ok":true,"windows":[]})");

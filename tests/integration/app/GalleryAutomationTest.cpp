@@ -32,11 +32,8 @@ TEST(GalleryAutomation, DrivesTheGalleryAndSavesItAsPng) {
     const pid_t pid = platform::StartProgram(
         SKIN_VIEW_EXE, {gallery, "gallery", "skin.xml", "--channel", "TW"}, "");
     ASSERT_GT(pid, 0);
-    int fd = -1;
-    ASSERT_TRUE(orvtest::WaitUntil([&] {
-        fd = platform::ConnectUnix(socket, platform::NowMs() + 100);
-        return fd >= 0;
-    })) << "no automation socket";
+    const int fd = orvtest::ConnectWhenListening(socket);
+    ASSERT_GE(fd, 0) << "no automation socket";
 
     EXPECT_TRUE(Has(Exchange(fd, R"({"cmd":"windows"})"), R"("class":"SkinView")"));
     const auto read = [&](const std::string& control) {

@@ -13,10 +13,10 @@
 #include "FlowFixture.h"
 #include "ProductTree.h"
 #include "app/AppContext.h"
-#include "app/UiThread.h"
 #include "app/util/TaskThread.h"
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
+#include "support/InlineUiThread.h"
 #include "transfer/DownloadEngine.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
@@ -40,16 +40,8 @@ bool WaitUntil(Pred done, int seconds = 20) {
     return done();
 }
 
-class RecordingUi : public orv::UiThread, public orv::MessageTarget {
+class RecordingUi : public orvtest::InlineUiThread, public orv::MessageTarget {
   public:
-    bool Post(Task task) override {
-        task();
-        return true;
-    }
-    void PostRepeated(Task, int64_t) override {}
-    void Run(Task onStart) override { onStart(); }
-    void Quit() override {}
-    bool IsCurrent() const override { return true; }
     void HandleMessage(uint32_t code, orv::WParam wParam, orv::LParam) override {
         std::lock_guard<std::mutex> lock(mutex_);
         if (code == orv::MSG_PREDOWNLOAD_PAGE) {

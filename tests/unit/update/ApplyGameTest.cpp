@@ -30,94 +30,99 @@ std::string Md5Of(const std::string& text, const std::string& scratch) {
     return md5;
 }
 
-TEST(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
-    orvtest::TempDir dir;
-    orvtest::CurrentDir inside(dir.path());
-    AppContext& context = AppContext::Instance();
-    context.env.gamePath = dir / "game";
-    context.remoteGameVersion = "10077_1_2";
-    context.PatchOption = 2;
-    context.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context.ResetVersionKey("_update_game_version_");
+// A game apply of version 10077_1_2 over a game folder inside a temporary folder that
+// is the current one (the update folder is relative to it).
+class ApplyGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        context_.env.gamePath = dir_ / "game";
+        context_.remoteGameVersion = "10077_1_2";
+        context_.patchExtension = ".patch";
+    }
+    void TearDown() override { context_.currentState.reset(); }
+
+    // Makes a game apply state the current one, enters it and runs its first tick.
+    void EnterAndTick() {
+        auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
+        ApplyUpdateState* apply = state.get();
+        context_.currentState = std::move(state);
+        apply->Enter(nullptr);
+        apply->Tick();
+    }
+
+    orvtest::TempDir dir_;
+    orvtest::CurrentDir inside_{dir_.path()};
+    AppContext& context_ = AppContext::Instance();
+};
+
+TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
+    context_.PatchOption = 2;
+    context_.ResetVersionKey("_game_patch_version_");
+    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
     for (const char* name : {"a.bin", "b.bin", "c.bin", "launcher.exe"}) {
-        update[name] = VersionEntry{Md5Of(name, dir / "scratch"), 5};
+        update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
     }
     Write("update/a.bin", "a.bin");
     Write("update/c.bin", "c.bin");  // b.bin never arrived
     Write("update/launcher.exe", "launcher.exe");
 
-    auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
-    ApplyUpdateState* apply = state.get();
-    context.currentState = std::move(state);
-    apply->Enter(nullptr);
     // The first tick applies everything and fails; the state moves on to the error.
-    apply->Tick();
-    ASSERT_NE(context.currentState.get(), nullptr);
-    EXPECT_EQ(context.currentState->Id(), 8);
-    EXPECT_EQ(context.currentState->errorMessage, "Apply Failed");
-    EXPECT_EQ(context.currentState->errorDetail, " b.bin ");
-    EXPECT_TRUE(fs::exists(dir / "game/a.bin"));
-    EXPECT_TRUE(fs::exists(dir / "game/c.bin"));
-    EXPECT_FALSE(fs::exists(dir / "game/launcher.exe"));
+    EnterAndTick();
+    ASSERT_NE(context_.currentState.get(), nullptr);
+    EXPECT_EQ(context_.currentState->Id(), 8);
+    EXPECT_EQ(context_.currentState->errorMessage, "Apply Failed");
+    EXPECT_EQ(context_.currentState->errorDetail, " b.bin ");
+    EXPECT_TRUE(fs::exists(dir_ / "game/a.bin"));
+    EXPECT_TRUE(fs::exists(dir_ / "game/c.bin"));
+    EXPECT_FALSE(fs::exists(dir_ / "game/launcher.exe"));
     ApplyRecord record;
     ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
     EXPECT_EQ(record.version, "10077_1_2");
     EXPECT_EQ(record.fileList, (std::vector<std::string>{"a.bin", "c.bin"}));
-    context.currentState.reset();
 }
 
 // Patches run ahead on threads of their own; their outcomes still land in list order:
 // a wrong result fails only its file, an installed copy that already is the new file is
 // not patched again, and the record lists the rest in order.
-TEST(ApplyGame, PatchesRunAheadAndLandInOrder) {
-    orvtest::TempDir dir;
-    orvtest::CurrentDir inside(dir.path());
-    AppContext& context = AppContext::Instance();
-    context.env.gamePath = dir / "game";
-    context.remoteGameVersion = "10077_1_2";
-    context.patchExtension = ".patch";
-    VersionMap& patches = context.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context.ResetVersionKey("_update_game_version_");
+TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
+    VersionMap& patches = context_.ResetVersionKey("_game_patch_version_");
+    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
     const std::string names[] = {"p1.bin", "p2.bin", "p3.bin", "p4.bin"};
     for (const std::string& name : names) {
         const std::string next = "new " + name;
-        update[name] = VersionEntry{Md5Of(next, dir / "scratch"), int32_t(next.size())};
+        update[name] = VersionEntry{Md5Of(next, dir_ / "scratch"), int32_t(next.size())};
         patches[name] = VersionEntry{"00000000000000000000000000000000", 1};
     }
-    update["plain.bin"] = VersionEntry{Md5Of("plain", dir / "scratch"), 5};
+    update["plain.bin"] = VersionEntry{Md5Of("plain", dir_ / "scratch"), 5};
 
     for (int option : {1, 2}) {
         SCOPED_TRACE(option);
         for (const std::string& name : names) {
-            Write(dir / ("game/" + name), "old " + name);
+            Write(dir_ / ("game/" + name), "old " + name);
             // An all-extra patch: the new file is the extra block.
             const std::string built = name == "p2.bin" ? "wrong result" : "new " + name;
             Write("update/" + name + ".patch",
                   orvtest::Container(orvtest::Image({{0, int64_t(built.size()), 0}}, "", built,
                                                     int64_t(built.size()))));
         }
-        Write(dir / "game/p3.bin", "new p3.bin");
+        Write(dir_ / "game/p3.bin", "new p3.bin");
         Write("update/p3.bin.patch", "not a patch");
         Write("update/plain.bin", "plain");
         fs::remove("update/apply_list.txt");
 
-        context.PatchOption = option;
-        auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
-        ApplyUpdateState* apply = state.get();
-        context.currentState = std::move(state);
-        apply->Enter(nullptr);
-        apply->Tick();
-        ASSERT_NE(context.currentState.get(), nullptr);
-        EXPECT_EQ(context.currentState->errorDetail, " p2.bin(-100) ");
+        context_.PatchOption = option;
+        EnterAndTick();
+        ASSERT_NE(context_.currentState.get(), nullptr);
+        EXPECT_EQ(context_.currentState->errorDetail, " p2.bin(-100) ");
         for (const std::string name : {"p1.bin", "p3.bin", "p4.bin"}) {
-            EXPECT_EQ(orvtest::ReadFile(dir / ("game/" + name)), "new " + name);
+            EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
         }
-        EXPECT_EQ(orvtest::ReadFile(dir / "game/p2.bin"), "old p2.bin");
+        EXPECT_EQ(orvtest::ReadFile(dir_ / "game/p2.bin"), "old p2.bin");
         ApplyRecord record;
         ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
         EXPECT_EQ(record.fileList,
                   (std::vector<std::string>{"p1.bin", "p3.bin", "p4.bin", "plain.bin"}));
-        context.currentState.reset();
+        context_.currentState.reset();
     }
 }
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/UiThread.h"
 #include "app/WindowNames.h"
 #include "app/util/FileUtil.h"
 #include "platform/InstanceLock.h"
 #include "support/CurrentDir.h"
+#include "support/InlineUiThread.h"
 #include "support/TempDir.h"
 #include "unit/platform/ScopedEnv.h"
 #include "update/Flow.h"
@@ -27,16 +27,8 @@ constexpr uint32_t kMinute = 60000;
 
 // A UI thread that runs closures on the posting thread and records what reaches the
 // main window and which message boxes are asked for.
-class RecordingUi : public UiThread, public MessageTarget {
+class RecordingUi : public orvtest::InlineUiThread, public MessageTarget {
   public:
-    bool Post(Task task) override {
-        task();
-        return true;
-    }
-    void PostRepeated(Task, int64_t) override {}
-    void Run(Task onStart) override { onStart(); }
-    void Quit() override {}
-    bool IsCurrent() const override { return true; }
     void HandleMessage(uint32_t code, WParam, LParam) override { codes.push_back(code); }
     bool Got(uint32_t code) const {
         return std::find(codes.begin(), codes.end(), code) != codes.end();
