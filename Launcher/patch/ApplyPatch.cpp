@@ -21,7 +21,6 @@ namespace {
 // old bytes are read through a window of kOldWindowBytes: both stay in the processor's
 // cache and cost few page faults, whatever the file sizes.
 constexpr size_t kOutBytes = size_t(1) << 20;
-constexpr size_t kOldWindowBytes = size_t(4) << 20;
 
 // The tuple loop of one application. New bytes are counted in chunks of
 // kPatchChunkBytes: write failures and the exit flag are looked at when a chunk is full

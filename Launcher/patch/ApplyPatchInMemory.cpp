@@ -5,19 +5,20 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "patch/ByteCursor.h"
 #include "patch/OldFileWindow.h"
 #include "patch/PatchContainer.h"
 #include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
+#include "patch/StreamedApply.h"
+#include "platform/LargeMemory.h"
 
 namespace orv {
 
 namespace {
 
-// Old bytes are read through a window of this size (see OldFileWindow), not whole.
-constexpr size_t kOldWindowBytes = size_t(4) << 20;
 // Pieces shorter than this are gathered before they are written.
 constexpr size_t kStagingBytes = size_t(1) << 20;
 
@@ -203,6 +204,26 @@ bool WritePieces(Blocks blocks, const uint8_t* image, const uint8_t* diffBase, i
     return writer->Flush();
 }
 
+// The new file's last step: true when all `size` bytes were written and the file
+// closes cleanly; otherwise prints why.
+bool ClosedWhole(StdFile file, const std::string& path, bool complete, uint64_t written,
+                 int64_t size) {
+    if (!complete && written == 0) {
+        std::printf("failed to write to new file: %s\n", path.c_str());
+        return false;
+    }
+    if (!complete || written != uint64_t(size)) {
+        std::printf("failed to write to new file: %s, diff size(%u:%u)\n", path.c_str(),
+                    unsigned(written), unsigned(size));
+        return false;
+    }
+    if (std::fclose(file.release()) != 0) {
+        std::printf("failed to write to new file: %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteNewFile(const std::string& path, const Blocks& blocks, const uint8_t* image,
                   const uint8_t* diffBase, int64_t size, const PatchOutput& output) {
     std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[kStagingBytes]);
@@ -217,33 +238,74 @@ bool WriteNewFile(const std::string& path, const Blocks& blocks, const uint8_t* 
     }
     PieceWriter writer(file.get(), staging.get(), output);
     const bool complete = WritePieces(blocks, image, diffBase, size, &writer);
-    if (!complete && writer.Written() == 0) {
-        std::printf("failed to write to new file: %s\n", path.c_str());
-        return false;
+    return ClosedWhole(std::move(file), path, complete, writer.Written(), size);
+}
+
+// The way for a well-formed patch: the diff and extra blocks are kept whole and the new
+// file is built in them while the stream is inflated beside (on the reader's thread),
+// each part written at its place as soon as it is built. kNotStreamed, with nothing
+// written, when the patch is not well formed or a file or buffer cannot be had: the
+// whole-image way then reports it in its own order. As there, a container that cannot
+// be read fails without a message.
+int ApplyStreamedInMemory(const PackedPatch& packed, const std::string& oldPath,
+                          const std::string& newPath, const PatchOutput& output) {
+    PatchStream stream;
+    if (!OpenPatchStream(packed, &stream)) {
+        return kNotStreamed;
     }
-    if (!complete || writer.Written() != size_t(size)) {
-        std::printf("failed to write to new file: %s, diff size(%u:%u)\n", path.c_str(),
-                    unsigned(writer.Written()), unsigned(size));
-        return false;
+    const int64_t blocksLength = stream.header.diffLength + stream.extraLength;
+    std::unique_ptr<uint8_t[]> blocks(new (std::nothrow) uint8_t[size_t(blocksLength)]);
+    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    int64_t oldSize = 0;
+    StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
+    if (!blocks || !window || !oldFile) {
+        return kNotStreamed;
     }
-    if (std::fclose(file.release()) != 0) {
-        std::printf("failed to write to new file: %s\n", path.c_str());
-        return false;
+    platform::AdviseHugePages(blocks.get(), size_t(blocksLength));
+    StdFile newFile = OpenStdFile(newPath, "w+b");
+    if (!newFile) {
+        return kNotStreamed;
     }
-    return true;
+    OldFileWindow old(oldFile.get(), oldSize, window.get(), kOldWindowBytes);
+    StreamTarget target;
+    target.file = newFile.get();
+    target.blocks = blocks.get();
+    target.output = &output;
+    const StreamRun run = RunPatchStream(&stream, &old, oldSize, target);
+    if (run.failure == StreamFailure::kStream) {
+        return -1;
+    }
+    if (run.failure == StreamFailure::kOldFile) {
+        std::printf("old file: %s\n", oldPath.c_str());
+        return -1;
+    }
+    const bool complete = run.failure == StreamFailure::kNone;
+    return ClosedWhole(std::move(newFile), newPath, complete, run.written, stream.header.newSize)
+               ? 0
+               : -1;
 }
 
 }  // namespace
 
 int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
                        const std::string& patchPath, const PatchOutput& output) {
-    PatchImage image;
+    PackedPatch packed;
     {
         StdFile patch = OpenStdFile(patchPath, "rb");
-        if (!patch || ReadPatchContainer(patch.get(), &image) != kContainerOk) {
+        if (!patch || ReadPatchPacked(patch.get(), &packed) != kContainerOk) {
             return -1;
         }
     }
+    if (const int code = ApplyStreamedInMemory(packed, oldPath, newPath, output);
+        code != kNotStreamed) {
+        return code;
+    }
+    PatchImage image;
+    if (InflatePatchImage(packed.bytes.get(), packed.packedSize, packed.imageSize, &image) !=
+        kContainerOk) {
+        return -1;
+    }
+    packed.bytes.reset();
     if (image.size < kPatchHeaderBytes) {
         std::printf("fread(%s)\n", patchPath.c_str());
         return -1;

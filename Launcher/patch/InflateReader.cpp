@@ -1,62 +1,146 @@
 #include "patch/InflateReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <system_error>
 
 namespace orv {
 
-namespace {
-
-constexpr size_t kSkipBytes = size_t(64) << 10;
-
-}  // namespace
-
-InflateReader::InflateReader(const uint8_t* packed, size_t packedSize) {
+InflateReader::InflateReader(const uint8_t* packed, size_t packedSize, uint64_t limit)
+    : limit_(limit) {
     stream_.next_in = const_cast<Bytef*>(packed);
     stream_.avail_in = uInt(std::min<size_t>(packedSize, std::numeric_limits<uInt>::max()));
     open_ = inflateInit(&stream_) == Z_OK;
-    ready_ = open_;
+    if (!open_) {
+        return;
+    }
+    for (Slot& slot : slots_) {
+        slot.bytes.reset(new (std::nothrow) uint8_t[kSlotBytes]);
+        if (!slot.bytes) {
+            return;
+        }
+    }
+    try {
+        thread_ = std::thread([this] { InflateAhead(); });
+        started_ = true;
+    } catch (const std::system_error&) {
+        started_ = false;
+    }
 }
 
 InflateReader::~InflateReader() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
     if (open_) {
         inflateEnd(&stream_);
     }
 }
 
-bool InflateReader::Read(uint8_t* out, size_t length) {
-    while (length > 0) {
-        if (!ready_ || ended_) {
+void InflateReader::InflateAhead() {
+    for (uint64_t next = 0;; ++next) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || next - taken_ < kSlots; });
+            if (stop_) {
+                return;
+            }
+        }
+        Slot& slot = slots_[next % kSlots];
+        const End end = FillSlot(&slot);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            filled_ = next + 1;
+            end_ = end;
+        }
+        changed_.notify_all();
+        if (end != End::kNotYet) {
+            return;
+        }
+    }
+}
+
+InflateReader::End InflateReader::FillSlot(Slot* slot) {
+    slot->length = 0;
+    while (slot->length < kSlotBytes) {
+        const uInt inputBefore = stream_.avail_in;
+        const uInt room = uInt(kSlotBytes - slot->length);
+        stream_.next_out = slot->bytes.get() + slot->length;
+        stream_.avail_out = room;
+        const int result = inflate(&stream_, Z_NO_FLUSH);
+        const size_t got = room - stream_.avail_out;
+        slot->length += got;
+        inflated_ += got;
+        if (inflated_ > limit_) {
+            return End::kTooLong;
+        }
+        if (result == Z_STREAM_END) {
+            return End::kStreamEnd;
+        }
+        if (result != Z_OK || (got == 0 && stream_.avail_in == inputBefore)) {
+            return End::kFailed;  // corrupt, or the input ran out before the stream's end
+        }
+    }
+    return End::kNotYet;
+}
+
+bool InflateReader::NextSlot() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    do {
+        if (current_ != nullptr) {
+            ++taken_;
+            current_ = nullptr;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [&] { return filled_ > taken_ || end_ != End::kNotYet; });
+        if (filled_ == taken_) {
             return false;
         }
-        const uInt room = uInt(std::min<size_t>(length, std::numeric_limits<uInt>::max()));
-        const size_t got = Inflate(out, room);
-        out += got;
+        current_ = &slots_[taken_ % kSlots];
+        offset_ = 0;
+    } while (current_->length == 0);  // the stream may end with an empty slot
+    return true;
+}
+
+uint8_t* InflateReader::Next(size_t most, size_t* got) {
+    if (!started_ || most == 0 ||
+        ((current_ == nullptr || offset_ == current_->length) && !NextSlot())) {
+        return nullptr;
+    }
+    *got = std::min(most, current_->length - offset_);
+    uint8_t* bytes = current_->bytes.get() + offset_;
+    offset_ += *got;
+    read_ += *got;
+    return bytes;
+}
+
+bool InflateReader::Read(uint8_t* out, size_t length) {
+    while (length > 0) {
+        size_t got = 0;
+        const uint8_t* bytes = Next(length, &got);
+        if (bytes == nullptr) {
+            return false;
+        }
+        if (out != nullptr) {
+            std::memcpy(out, bytes, got);
+            out += got;
+        }
         length -= got;
     }
     return true;
 }
 
-size_t InflateReader::Inflate(uint8_t* out, uInt room) {
-    const uInt inputBefore = stream_.avail_in;
-    stream_.next_out = out;
-    stream_.avail_out = room;
-    const int result = inflate(&stream_, Z_NO_FLUSH);
-    const size_t got = room - stream_.avail_out;
-    produced_ += got;
-    if (result == Z_STREAM_END) {
-        ended_ = true;
-    } else if (result != Z_OK || (got == 0 && stream_.avail_in == inputBefore)) {
-        ready_ = false;  // corrupt, or the input ran out before the stream's end
-    }
-    return got;
-}
-
 bool InflateReader::Skip(uint64_t length) {
-    uint8_t scratch[kSkipBytes];
     while (length > 0) {
-        const size_t part = size_t(std::min<uint64_t>(length, sizeof(scratch)));
-        if (!Read(scratch, part)) {
+        const size_t part = size_t(std::min<uint64_t>(length, kSlotBytes));
+        if (!Read(nullptr, part)) {
             return false;
         }
         length -= part;
@@ -64,12 +148,14 @@ bool InflateReader::Skip(uint64_t length) {
     return true;
 }
 
-bool InflateReader::FinishBetween(uint64_t least, uint64_t limit) {
-    uint8_t scratch[kSkipBytes];
-    while (ready_ && !ended_ && produced_ <= limit) {
-        Inflate(scratch, sizeof(scratch));
+bool InflateReader::FinishBetween(uint64_t least) {
+    while (Read(nullptr, kSlotBytes)) {
     }
-    return ready_ && ended_ && produced_ >= least && produced_ <= limit;
+    if (!started_) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return end_ == End::kStreamEnd && read_ >= least && read_ <= limit_;
 }
 
 }  // namespace orv

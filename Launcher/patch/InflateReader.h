@@ -1,40 +1,81 @@
 #pragma once
-// Reads a patch image from its zlib stream front to back in small pieces, without
-// inflating the whole image into memory.
+// Reads a patch image from its zlib stream front to back, without inflating the whole
+// image into memory. A thread of its own inflates ahead into a few small buffers while
+// the caller uses the bytes before them, so inflating (the larger part of applying a
+// patch) runs beside the applying.
 #include <zlib.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace orv {
 
 class InflateReader {
   public:
-    // `packed` (not owned) holds the whole compressed stream.
-    InflateReader(const uint8_t* packed, size_t packedSize);
+    // `packed` (not owned, kept alive by the caller) holds the whole compressed stream;
+    // the reader inflates at most a little more than `limit` bytes of it.
+    InflateReader(const uint8_t* packed, size_t packedSize, uint64_t limit);
     ~InflateReader();
     InflateReader(const InflateReader&) = delete;
     InflateReader& operator=(const InflateReader&) = delete;
 
-    // The next `length` bytes of the image into `out`; false when the stream is
-    // corrupt or ends first.
+    // False when the stream could not be set up or its thread not started.
+    bool Started() const { return started_; }
+
+    // The next `length` bytes of the image into `out` (or past them when `out` is null);
+    // false when the stream is corrupt or ends first.
     bool Read(uint8_t* out, size_t length);
+    // The next bytes of the image where they were inflated, at most `most` of them
+    // (*got of them, at least one), so the caller may use them without a copy; they stay
+    // valid, and may be changed, until the next call. Null when the stream is corrupt or
+    // has ended.
+    uint8_t* Next(size_t most, size_t* got);
     // Reads past the next `length` bytes.
     bool Skip(uint64_t length);
-    // Inflates the rest of the stream: true when it ends properly after at most `limit`
-    // bytes in all and at least `least` bytes.
-    bool FinishBetween(uint64_t least, uint64_t limit);
+    // Reads the rest of the stream: true when it ends properly after at least `least`
+    // and at most `limit` bytes in all.
+    bool FinishBetween(uint64_t least);
 
   private:
-    // One inflate call into `out`; the bytes it produced. Sets ended_ at the stream's
-    // end and clears ready_ on a corrupt stream or one that cannot go on.
-    size_t Inflate(uint8_t* out, uInt room);
+    static constexpr size_t kSlots = 16;
+    static constexpr size_t kSlotBytes = size_t(256) << 10;
+
+    // How the stream ended, as the inflating thread found it.
+    enum class End { kNotYet, kStreamEnd, kFailed, kTooLong };
+
+    struct Slot {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t length = 0;
+    };
+
+    void InflateAhead();
+    End FillSlot(Slot* slot);
+    // Makes the next filled slot the current one; false when the stream has no more.
+    bool NextSlot();
 
     z_stream stream_{};
-    bool open_ = false;   // the stream was set up and must be ended
-    bool ready_ = false;  // more bytes can be read
-    bool ended_ = false;
-    uint64_t produced_ = 0;
+    const uint64_t limit_;
+    bool open_ = false;  // the stream was set up and must be ended
+    bool started_ = false;
+    uint64_t inflated_ = 0;  // the inflating thread's count
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Slot slots_[kSlots];
+    uint64_t filled_ = 0;  // slots handed to the reader so far
+    uint64_t taken_ = 0;   // slots the reader gave back
+    End end_ = End::kNotYet;
+    bool stop_ = false;
+
+    // The reader's side: the current slot and how far it was read.
+    const Slot* current_ = nullptr;
+    size_t offset_ = 0;
+    uint64_t read_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace orv

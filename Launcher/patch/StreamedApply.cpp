@@ -1,32 +1,23 @@
 #include "patch/StreamedApply.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstring>
 #include <new>
-#include <vector>
 
 #include "patch/ApplyPatch.h"
-#include "patch/InflateReader.h"
-#include "patch/OldFileWindow.h"
 #include "patch/PatchExitFlag.h"
-#include "patch/PatchFormat.h"
 #include "patch/StdFile.h"
 
 namespace orv {
 
 namespace {
 
-constexpr size_t kBufferBytes = size_t(1) << 20;
-constexpr size_t kOldWindowBytes = size_t(4) << 20;
-// Run's result when the stream failed: a container failure, not an apply failure.
-constexpr int kStreamFailed = 1;
-
 // Reads `length` bytes of the stream into *bytes, growing it as they arrive, so a
 // forged length costs no more memory than the stream really holds.
 bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* bytes) {
     while (int64_t(bytes->size()) < length) {
         const size_t have = bytes->size();
-        const size_t part = size_t(std::min<int64_t>(length - int64_t(have), kBufferBytes));
+        const size_t part = size_t(std::min<int64_t>(length - int64_t(have), kStreamBufferBytes));
         bytes->resize(have + part);
         if (!reader->Read(bytes->data() + have, part)) {
             return false;
@@ -37,64 +28,111 @@ bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* by
 
 // The two passes over the stream. Failures give ApplyPatch's causes: kApplyAddFailed in
 // the first pass, kApplyCopyFailed in the second, kApplyStopped when the exit flag is
-// found after a tuple, kStreamFailed when the stream fails. The exit flag is also looked
-// at per kPatchChunkBytes written, as in the whole-image path.
+// found after a tuple. When watched, the exit flag is also looked at per
+// kPatchChunkBytes written, as in the whole-image path.
 class StreamedApplier {
   public:
-    StreamedApplier(InflateReader* reader, OldFileWindow* old, int64_t oldSize, std::FILE* file,
-                    uint8_t* buffer, const PatchOutput& output)
-        : reader_(reader),
+    StreamedApplier(PatchStream* stream, OldFileWindow* old, int64_t oldSize,
+                    const StreamTarget& target)
+        : stream_(*stream),
+          reader_(stream->reader.get()),
           old_(old),
           oldSize_(oldSize),
-          file_(file),
-          buffer_(buffer),
-          output_(output) {}
+          target_(target) {}
 
-    int Run(const std::vector<Tuple>& tuples, int64_t diffLength) {
-        int64_t diffUsed = 0;
-        for (const Tuple& tuple : tuples) {
-            if (!Produce(tuple)) {
-                return streamFailed_ ? kStreamFailed : kApplyAddFailed;
+    StreamRun Run() {
+        int64_t diffAt = 0;
+        for (const Tuple& tuple : stream_.tuples) {
+            if (!Produce(tuple, diffAt)) {
+                return Failed(kApplyAddFailed);
             }
-            diffUsed += tuple.add;
-            if (PatchExitFlagSet()) {
-                return kApplyStopped;
-            }
-        }
-        if (!reader_->Skip(uint64_t(diffLength - diffUsed))) {
-            return kStreamFailed;
-        }
-        for (const Tuple& tuple : tuples) {
-            if (!Replay(tuple) || !Copy(tuple)) {
-                return streamFailed_ ? kStreamFailed : kApplyCopyFailed;
-            }
-            if (PatchExitFlagSet()) {
-                return kApplyStopped;
+            diffAt += tuple.add;
+            if (Stopped()) {
+                return Failed(kApplyStopped);
             }
         }
-        return 0;
+        if (!reader_->Skip(uint64_t(stream_.header.diffLength - diffAt))) {
+            return StreamFailed();
+        }
+        diffAt = 0;
+        int64_t extraAt = stream_.header.diffLength;
+        for (const Tuple& tuple : stream_.tuples) {
+            if (!Replay(tuple, diffAt) || !Copy(tuple, extraAt)) {
+                return Failed(kApplyCopyFailed);
+            }
+            diffAt += tuple.add;
+            extraAt += tuple.copy;
+            if (Stopped()) {
+                return Failed(kApplyStopped);
+            }
+        }
+        if (!reader_->FinishBetween(stream_.imageSize)) {
+            return StreamFailed();
+        }
+        return run_;
     }
 
   private:
-    // The tuple's diff bytes plus the old bytes at their own distance, at their place.
-    bool Produce(const Tuple& tuple) {
+    bool Stopped() const { return target_.watchExitFlag && PatchExitFlagSet(); }
+
+    // The run's result after a failure; a failure not marked where it happened is the
+    // exit flag found after a tuple. A stream that cannot be read whole outranks a
+    // failed file, as it does when the image is inflated before anything is applied;
+    // after a stop the rest is not inflated.
+    StreamRun Failed(int cause) {
+        if (run_.failure == StreamFailure::kNone) {
+            run_.failure = StreamFailure::kStopped;
+        }
+        if ((run_.failure == StreamFailure::kOldFile || run_.failure == StreamFailure::kNewFile) &&
+            !reader_->FinishBetween(stream_.imageSize)) {
+            run_.failure = StreamFailure::kStream;
+        }
+        run_.cause = run_.failure == StreamFailure::kStream ? 0 : cause;
+        return run_;
+    }
+
+    StreamRun StreamFailed() {
+        run_.failure = StreamFailure::kStream;
+        return Failed(0);
+    }
+
+    // The next piece of the stream, at most `most` bytes, where it was inflated. A piece
+    // ends where a chunk of output does, so the exit flag is looked at after whole chunks.
+    uint8_t* NextPiece(int64_t most, size_t* got) {
+        const uint64_t toChunkEnd = kPatchChunkBytes - run_.written % kPatchChunkBytes;
+        uint8_t* piece = reader_->Next(
+            size_t(std::min<uint64_t>({uint64_t(most), kStreamBufferBytes, toChunkEnd})), got);
+        if (piece == nullptr) {
+            run_.failure = StreamFailure::kStream;
+        }
+        return piece;
+    }
+
+    // The tuple's diff bytes plus the old bytes at their own distance, at their place:
+    // built where they were inflated, or in the kept blocks.
+    bool Produce(const Tuple& tuple, int64_t diffAt) {
         for (int64_t done = 0; done < tuple.add;) {
-            const size_t part = size_t(std::min<int64_t>(tuple.add - done, kBufferBytes));
-            if (!reader_->Read(buffer_, part)) {
-                streamFailed_ = true;
+            size_t part = 0;
+            uint8_t* piece = NextPiece(tuple.add - done, &part);
+            if (piece == nullptr) {
                 return false;
             }
+            uint8_t* bytes = target_.blocks != nullptr ? target_.blocks + diffAt + done : piece;
             int64_t from = 0;
             int64_t to = 0;
             const int64_t start = tuple.oldPos + done;
+            const uint8_t* old = nullptr;
             if (OldOverlap(start, int64_t(part), oldSize_, &from, &to)) {
-                const uint8_t* old = old_->Bytes(from, size_t(to - from));
+                old = old_->Bytes(from, size_t(to - from));
                 if (old == nullptr) {
+                    run_.failure = StreamFailure::kOldFile;
                     return false;
                 }
-                AddBytes(buffer_ + (from - start), old, size_t(to - from));
+            } else {
+                from = to = start;
             }
-            if (!WriteAt(tuple.newPos + done, part)) {
+            AddOld(bytes, piece, part, old, size_t(from - start), size_t(to - from));
+            if (!WriteAt(tuple.newPos + done, bytes, part)) {
                 return false;
             }
             done += int64_t(part);
@@ -102,38 +140,62 @@ class StreamedApplier {
         return true;
     }
 
-    // For the observer: the tuple's added bytes, read back in order.
-    bool Replay(const Tuple& tuple) {
-        if (!output_) {
+    // bytes[0, length) := piece[0, length) with old[0, count) added from `at` on; in
+    // place when `bytes` is the piece itself.
+    static void AddOld(uint8_t* bytes, const uint8_t* piece, size_t length, const uint8_t* old,
+                       size_t at, size_t count) {
+        if (bytes == piece) {
+            AddBytes(bytes + at, old, count);
+            return;
+        }
+        std::memcpy(bytes, piece, at);
+        AddBytesTo(bytes + at, piece + at, old, count);
+        std::memcpy(bytes + at + count, piece + at + count, length - at - count);
+    }
+
+    // For the observer: the tuple's added bytes in order, from the kept blocks or read
+    // back from the new file.
+    bool Replay(const Tuple& tuple, int64_t diffAt) {
+        if (target_.output == nullptr || !*target_.output) {
+            return true;
+        }
+        if (target_.blocks != nullptr) {
+            (*target_.output)(target_.blocks + diffAt, size_t(tuple.add));
             return true;
         }
         for (int64_t done = 0; done < tuple.add;) {
-            const size_t part = size_t(std::min<int64_t>(tuple.add - done, kBufferBytes));
-            if (!Seek(tuple.newPos + done) || std::fread(buffer_, 1, part, file_) != part) {
+            const size_t part = size_t(std::min<int64_t>(tuple.add - done, kStreamBufferBytes));
+            if (!Seek(tuple.newPos + done) ||
+                std::fread(target_.buffer, 1, part, target_.file) != part) {
                 position_ = -1;
+                run_.failure = StreamFailure::kNewFile;
                 return false;
             }
             position_ += int64_t(part);
-            output_(buffer_, part);
+            (*target_.output)(target_.buffer, part);
             done += int64_t(part);
         }
         return true;
     }
 
     // The tuple's extra bytes, after its added bytes.
-    bool Copy(const Tuple& tuple) {
+    bool Copy(const Tuple& tuple, int64_t extraAt) {
         const int64_t at = tuple.newPos + tuple.add;
         for (int64_t done = 0; done < tuple.copy;) {
-            const size_t part = size_t(std::min<int64_t>(tuple.copy - done, kBufferBytes));
-            if (!reader_->Read(buffer_, part)) {
-                streamFailed_ = true;
+            size_t part = 0;
+            const uint8_t* bytes = NextPiece(tuple.copy - done, &part);
+            if (bytes == nullptr) {
                 return false;
             }
-            if (!WriteAt(at + done, part)) {
+            if (target_.blocks != nullptr) {
+                bytes = static_cast<uint8_t*>(
+                    std::memcpy(target_.blocks + extraAt + done, bytes, part));
+            }
+            if (!WriteAt(at + done, bytes, part)) {
                 return false;
             }
-            if (output_) {
-                output_(buffer_, part);
+            if (target_.output != nullptr && *target_.output) {
+                (*target_.output)(bytes, part);
             }
             done += int64_t(part);
         }
@@ -144,59 +206,76 @@ class StreamedApplier {
         if (position == position_) {
             return true;
         }
-        position_ = std::fseek(file_, long(position), SEEK_SET) == 0 ? position : -1;
+        position_ = std::fseek(target_.file, long(position), SEEK_SET) == 0 ? position : -1;
         return position_ >= 0;
     }
 
-    // Writes buffer_[0, length) at `position`; false when that fails or when a full
-    // chunk of output is done and the exit flag is set.
-    bool WriteAt(int64_t position, size_t length) {
-        if (!Seek(position) || std::fwrite(buffer_, 1, length, file_) != length) {
+    // Writes `length` bytes at `position`; false when that fails or when a full chunk
+    // of output is done and the watched exit flag is set.
+    bool WriteAt(int64_t position, const uint8_t* bytes, size_t length) {
+        if (!Seek(position) || std::fwrite(bytes, 1, length, target_.file) != length) {
             position_ = -1;
+            run_.failure = StreamFailure::kNewFile;
             return false;
         }
         position_ += int64_t(length);
-        const uint64_t chunksBefore = written_ / kPatchChunkBytes;
-        written_ += length;
-        return written_ / kPatchChunkBytes == chunksBefore || !PatchExitFlagSet();
+        const uint64_t chunksBefore = run_.written / kPatchChunkBytes;
+        run_.written += length;
+        if (run_.written / kPatchChunkBytes != chunksBefore && Stopped()) {
+            run_.failure = StreamFailure::kStopped;
+            return false;
+        }
+        return true;
     }
 
+    const PatchStream& stream_;
     InflateReader* reader_;
     OldFileWindow* old_;
     const int64_t oldSize_;
-    std::FILE* file_;
-    uint8_t* buffer_;
-    const PatchOutput& output_;
+    const StreamTarget& target_;
+    StreamRun run_;
     int64_t position_ = 0;
-    uint64_t written_ = 0;
-    bool streamFailed_ = false;
 };
 
 }  // namespace
 
-int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const std::string& newPath,
-                  int* error, const PatchOutput& output) {
+bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream) {
     if (!ImageSizeReachable(packed.imageSize, packed.packedSize) ||
         packed.imageSize < kPatchHeaderBytes) {
-        return kNotStreamed;
+        return false;
     }
-    InflateReader reader(packed.bytes.get(), packed.packedSize);
+    stream->imageSize = packed.imageSize;
+    stream->reader.reset(new (std::nothrow) InflateReader(packed.bytes.get(), packed.packedSize,
+                                                          MaxInflatedBytes(packed.imageSize)));
+    InflateReader* reader = stream->reader.get();
     uint8_t head[kPatchHeaderBytes];
-    PatchHeader header;
-    if (!reader.Read(head, sizeof(head)) || !ReadPatchHeader(head, sizeof(head), &header)) {
-        return kNotStreamed;
+    if (reader == nullptr || !reader->Started() || !reader->Read(head, sizeof(head)) ||
+        !ReadPatchHeader(head, sizeof(head), &stream->header)) {
+        return false;
     }
-    const int64_t extraLength = int64_t(packed.imageSize) - int64_t(kPatchHeaderBytes) -
-                                header.controlLength - header.diffLength;
+    const PatchHeader& header = stream->header;
+    stream->extraLength = int64_t(packed.imageSize) - int64_t(kPatchHeaderBytes) -
+                          header.controlLength - header.diffLength;
     std::vector<uint8_t> control;
-    std::vector<Tuple> tuples;
-    if (extraLength < 0 || !ReadGrowing(&reader, header.controlLength, &control) ||
-        !ReadWellFormedTuples(control.data(), control.size(), header, extraLength, &tuples)) {
+    return stream->extraLength >= 0 && ReadGrowing(reader, header.controlLength, &control) &&
+           ReadWellFormedTuples(control.data(), control.size(), header, stream->extraLength,
+                                &stream->tuples);
+}
+
+StreamRun RunPatchStream(PatchStream* stream, OldFileWindow* old, int64_t oldSize,
+                         const StreamTarget& target) {
+    return StreamedApplier(stream, old, oldSize, target).Run();
+}
+
+int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const std::string& newPath,
+                  int* error, const PatchOutput& output) {
+    PatchStream stream;
+    if (!OpenPatchStream(packed, &stream)) {
         return kNotStreamed;
     }
     int64_t oldSize = 0;
     StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kBufferBytes]);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStreamBufferBytes]);
     std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kOldWindowBytes]);
     if (!oldFile || !buffer || !window) {
         return kNotStreamed;
@@ -206,15 +285,17 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
         return kNotStreamed;
     }
     OldFileWindow old(oldFile.get(), oldSize, window.get(), kOldWindowBytes);
-    StreamedApplier applier(&reader, &old, oldSize, newFile.get(), buffer.get(), output);
-    const int cause = applier.Run(tuples, header.diffLength);
-    if (cause == kStreamFailed ||
-        (cause == 0 &&
-         !reader.FinishBetween(packed.imageSize, MaxInflatedBytes(packed.imageSize)))) {
+    StreamTarget target;
+    target.file = newFile.get();
+    target.buffer = buffer.get();
+    target.watchExitFlag = true;
+    target.output = &output;
+    const StreamRun run = RunPatchStream(&stream, &old, oldSize, target);
+    if (run.failure == StreamFailure::kStream) {
         return kPatchFileError;
     }
-    *error = cause;
-    if (cause != 0) {
+    *error = run.cause;
+    if (run.cause != 0) {
         return kPatchApplyError;
     }
     if (std::fclose(newFile.release()) != 0) {

@@ -234,7 +234,8 @@ TEST_F(ApplyPatchCodesTest, CodesAndErrorValues) {
 
 // The image's stream is checked whole even when the new file is built while it is
 // inflated: shorter than U, longer than the one-shot inflate's room (U + 1000, then
-// 2 x U), or corrupt after the bytes the tuples use, the container fails (-1).
+// 2 x U), or corrupt after the bytes the tuples use, the container fails (-1), before
+// a failed write is reported. The in-memory applier prints nothing then.
 TEST_F(ApplyPatchCodesTest, StreamRulesHoldWhileApplyingAsItInflates) {
     constexpr int kUntouched = 4242;
     const std::string image = Image({{2, 3, 0}}, "\x01\x01", "xyz", 5);
@@ -245,24 +246,34 @@ TEST_F(ApplyPatchCodesTest, StreamRulesHoldWhileApplyingAsItInflates) {
         const char* name;
         std::string patch;
         int code;
+        std::string newPath;
     } cases[] = {
-        {"whole", Container(image), kPatchOk},
-        {"unused bytes after the extra block", Container(padded), kPatchOk},
+        {"whole", Container(image), kPatchOk, ""},
+        {"unused bytes after the extra block", Container(padded), kPatchOk, ""},
         {"U below the image, within 2 x U", Container(padded, int64_t(padded.size() - 1500)),
-         kPatchOk},
+         kPatchOk, ""},
         {"U below the image, beyond 2 x U", Container(padded, int64_t(image.size())),
-         kPatchFileError},
-        {"U beyond the image", Container(image, int64_t(image.size() + 1)), kPatchFileError},
-        {"corrupt after the used bytes", corrupt, kPatchFileError},
+         kPatchFileError, ""},
+        {"U beyond the image", Container(image, int64_t(image.size() + 1)), kPatchFileError, ""},
+        {"corrupt after the used bytes", corrupt, kPatchFileError, ""},
+        {"corrupt, and the write fails", corrupt, kPatchFileError, "/dev/full"},
     };
     for (const auto& c : cases) {
         int error = kUntouched;
-        EXPECT_EQ(Apply(c.patch, &error), c.code) << c.name;
+        EXPECT_EQ(Apply(c.patch, &error, c.newPath), c.code) << c.name;
         if (c.code == kPatchOk) {
             EXPECT_EQ(ReadFile(newPath_), "pmxyz") << c.name;
             EXPECT_EQ(error, 0) << c.name;
         } else {
             EXPECT_EQ(error, kUntouched) << c.name;
+        }
+        ::testing::internal::CaptureStdout();
+        const int inMemory =
+            ApplyPatchInMemory(oldPath_, c.newPath.empty() ? newPath_ : c.newPath, patchPath_);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(inMemory, c.code == kPatchOk ? 0 : -1) << c.name;
+        if (c.code == kPatchOk) {
+            EXPECT_EQ(ReadFile(newPath_), "pmxyz") << c.name;
         }
     }
 }
