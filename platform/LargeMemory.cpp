@@ -1,6 +1,7 @@
 #include "platform/LargeMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -25,6 +26,23 @@ void AdviseHugePages(void* address, size_t length) {
 #else
     (void)address;
     (void)length;
+#endif
+}
+
+bool PrefaultPages(void* address, size_t length) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t last = (start + length) & ~(page - 1);
+    if (address == nullptr || last <= first) {
+        return true;
+    }
+    return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)address;
+    (void)length;
+    return false;
 #endif
 }
 

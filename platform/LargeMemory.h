@@ -11,4 +11,9 @@ namespace platform {
 // system offers no such pages. Call it before the buffer is first written.
 void AdviseHugePages(void* address, size_t length);
 
+// Faults in the whole pages inside [address, address + length) for writing without
+// changing a byte, so a later first write there costs no page fault. False where the
+// system cannot; the pages are then faulted in when first written, as always.
+bool PrefaultPages(void* address, size_t length);
+
 }  // namespace platform

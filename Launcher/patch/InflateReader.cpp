@@ -121,6 +121,14 @@ uint8_t* InflateReader::Next(size_t most, size_t* got) {
     return bytes;
 }
 
+bool InflateReader::HasBytes() {
+    if (current_ != nullptr && offset_ < current_->length) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return filled_ > taken_ + (current_ != nullptr ? 1 : 0) || end_ != End::kNotYet;
+}
+
 bool InflateReader::Read(uint8_t* out, size_t length) {
     while (length > 0) {
         size_t got = 0;

@@ -34,6 +34,8 @@ class InflateReader {
     // valid, and may be changed, until the next call. Null when the stream is corrupt or
     // has ended.
     uint8_t* Next(size_t most, size_t* got);
+    // True when Next would answer without waiting for the inflating thread.
+    bool HasBytes();
     // Reads past the next `length` bytes.
     bool Skip(uint64_t length);
     // Reads the rest of the stream: true when it ends properly after at least `least`

@@ -7,6 +7,7 @@
 #include "patch/ApplyPatch.h"
 #include "patch/PatchExitFlag.h"
 #include "patch/StdFile.h"
+#include "platform/LargeMemory.h"
 
 namespace orv {
 
@@ -99,6 +100,7 @@ class StreamedApplier {
     // The next piece of the stream, at most `most` bytes, where it was inflated. A piece
     // ends where a chunk of output does, so the exit flag is looked at after whole chunks.
     uint8_t* NextPiece(int64_t most, size_t* got) {
+        PrefaultWhileWaiting();
         const uint64_t toChunkEnd = kPatchChunkBytes - run_.written % kPatchChunkBytes;
         uint8_t* piece = reader_->Next(
             size_t(std::min<uint64_t>({uint64_t(most), kStreamBufferBytes, toChunkEnd})), got);
@@ -106,6 +108,25 @@ class StreamedApplier {
             run_.failure = StreamFailure::kStream;
         }
         return piece;
+    }
+
+    // While the stream has no bytes ready, faults in the kept blocks' next pages, which
+    // are filled front to back: time that would go to waiting takes the page faults
+    // off the building.
+    void PrefaultWhileWaiting() {
+        if (target_.blocks == nullptr) {
+            return;
+        }
+        constexpr int64_t kStep = int64_t(2) << 20;
+        const int64_t length = stream_.header.diffLength + stream_.extraLength;
+        while (prefaulted_ < length && !reader_->HasBytes()) {
+            const int64_t step = std::min(kStep, length - prefaulted_);
+            if (!platform::PrefaultPages(target_.blocks + prefaulted_, size_t(step))) {
+                prefaulted_ = length;
+                return;
+            }
+            prefaulted_ += step;
+        }
     }
 
     // The tuple's diff bytes plus the old bytes at their own distance, at their place:
@@ -235,6 +256,7 @@ class StreamedApplier {
     const StreamTarget& target_;
     StreamRun run_;
     int64_t position_ = 0;
+    int64_t prefaulted_ = 0;  // the kept blocks' bytes faulted in ahead
 };
 
 }  // namespace
