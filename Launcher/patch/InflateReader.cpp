@@ -8,11 +8,34 @@
 
 namespace orv {
 
+namespace {
+
+constexpr size_t kHeaderBytes = 2;
+constexpr size_t kTrailerBytes = 4;
+
+// The stream's two-byte header as the library's own zlib reader accepts it: deflate, a
+// window of at most 32 KiB, the check bits right, no preset dictionary.
+bool HeaderAccepted(const uint8_t* bytes) {
+    const unsigned method = bytes[0];
+    const unsigned flags = bytes[1];
+    return (method * 256 + flags) % 31 == 0 && (method & 0x0f) == Z_DEFLATED &&
+           (method >> 4) <= 7 && (flags & 0x20) == 0;
+}
+
+}  // namespace
+
 InflateReader::InflateReader(const uint8_t* packed, size_t packedSize, uint64_t limit)
     : limit_(limit) {
-    stream_.next_in = const_cast<Bytef*>(packed);
-    stream_.avail_in = uInt(std::min<size_t>(packedSize, std::numeric_limits<uInt>::max()));
-    open_ = inflateInit(&stream_) == Z_OK;
+    // The deflate data is inflated raw, with the largest window (as a one-shot inflate
+    // into one buffer allows every distance), and its checksum is taken by the reader's
+    // side from the bytes it reads: the inflating thread, the slower side, does less.
+    if (packedSize < kHeaderBytes || !HeaderAccepted(packed)) {
+        return;
+    }
+    stream_.next_in = const_cast<Bytef*>(packed + kHeaderBytes);
+    stream_.avail_in =
+        uInt(std::min<size_t>(packedSize - kHeaderBytes, std::numeric_limits<uInt>::max()));
+    open_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
     if (!open_) {
         return;
     }
@@ -82,6 +105,12 @@ InflateReader::End InflateReader::FillSlot(Slot* slot) {
             return End::kTooLong;
         }
         if (result == Z_STREAM_END) {
+            if (stream_.avail_in < kTrailerBytes) {
+                return End::kFailed;
+            }
+            const uint8_t* trailer = stream_.next_in;
+            checksum_ = uLong(trailer[0]) << 24 | uLong(trailer[1]) << 16 | uLong(trailer[2]) << 8 |
+                        uLong(trailer[3]);
             return End::kStreamEnd;
         }
         if (result != Z_OK || (got == 0 && stream_.avail_in == inputBefore)) {
@@ -116,6 +145,7 @@ uint8_t* InflateReader::Next(size_t most, size_t* got) {
     }
     *got = std::min(most, current_->length - offset_);
     uint8_t* bytes = current_->bytes.get() + offset_;
+    adler_ = adler32(adler_, bytes, uInt(*got));
     offset_ += *got;
     read_ += *got;
     return bytes;
@@ -163,7 +193,7 @@ bool InflateReader::FinishBetween(uint64_t least) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    return end_ == End::kStreamEnd && read_ >= least && read_ <= limit_;
+    return end_ == End::kStreamEnd && read_ >= least && read_ <= limit_ && adler_ == checksum_;
 }
 
 }  // namespace orv

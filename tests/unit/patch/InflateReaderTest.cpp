@@ -1,6 +1,7 @@
 #include "patch/InflateReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,51 @@ TEST(InflateReaderTest, FinishChecksTheLengthAndTheStream) {
         EXPECT_TRUE(reader.Skip(10)) << c.name;
         EXPECT_EQ(reader.FinishBetween(c.least), c.ends) << c.name;
     }
+}
+
+// The stream's header is taken as the library's zlib reader takes it: deflate with a
+// window of at most 32 KiB, right check bits and no preset dictionary; any window size
+// up to that reads.
+TEST(InflateReaderTest, HeaderAsTheLibraryReadsIt) {
+    const std::string stream = Stream(Pattern(1000));
+    const struct {
+        const char* name;
+        uint8_t method;
+        uint8_t flags;
+        bool started;
+    } cases[] = {
+        {"as written", uint8_t(stream[0]), uint8_t(stream[1]), true},
+        {"check bits wrong", 0x78, 0x9d, false},
+        {"window above 32 KiB", 0x88, 0x1c, false},
+        {"not deflate", 0x77, 0x09, false},
+        {"preset dictionary", 0x78, 0xbb, false},
+    };
+    for (const auto& c : cases) {
+        std::string changed = stream;
+        changed[0] = static_cast<char>(c.method);
+        changed[1] = static_cast<char>(c.flags);
+        InflateReader reader(Data(changed), changed.size(), 1000);
+        EXPECT_EQ(reader.Started(), c.started) << c.name;
+    }
+    EXPECT_FALSE(InflateReader(Data(stream), 1, 1000).Started());
+
+    // A 512-byte window, written by deflate itself.
+    const std::string bytes = Pattern(100000);
+    z_stream deflater{};
+    ASSERT_EQ(deflateInit2(&deflater, 9, Z_DEFLATED, 9, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string small(deflateBound(&deflater, bytes.size()), '\0');
+    deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    deflater.avail_in = uInt(bytes.size());
+    deflater.next_out = reinterpret_cast<Bytef*>(small.data());
+    deflater.avail_out = uInt(small.size());
+    ASSERT_EQ(deflate(&deflater, Z_FINISH), Z_STREAM_END);
+    small.resize(deflater.total_out);
+    deflateEnd(&deflater);
+    InflateReader reader(Data(small), small.size(), bytes.size());
+    std::string read(bytes.size(), '\0');
+    ASSERT_TRUE(reader.Read(reinterpret_cast<uint8_t*>(read.data()), read.size()));
+    EXPECT_TRUE(read == bytes);
+    EXPECT_TRUE(reader.FinishBetween(bytes.size()));
 }
 
 // A reader given up early, its thread waiting for room or still inflating, ends at once.
