@@ -130,29 +130,26 @@ class StreamedApplier {
     }
 
     // The tuple's diff bytes plus the old bytes at their own distance, at their place:
-    // built where they were inflated, or in the kept blocks.
+    // built where they were inflated, and kept in the blocks when they are kept.
     bool Produce(const Tuple& tuple, int64_t diffAt) {
         for (int64_t done = 0; done < tuple.add;) {
             size_t part = 0;
-            uint8_t* piece = NextPiece(tuple.add - done, &part);
-            if (piece == nullptr) {
+            uint8_t* bytes = NextPiece(tuple.add - done, &part);
+            if (bytes == nullptr) {
                 return false;
             }
-            uint8_t* bytes = target_.blocks != nullptr ? target_.blocks + diffAt + done : piece;
             int64_t from = 0;
             int64_t to = 0;
             const int64_t start = tuple.oldPos + done;
-            const uint8_t* old = nullptr;
             if (OldOverlap(start, int64_t(part), oldSize_, &from, &to)) {
-                old = old_->Bytes(from, size_t(to - from));
+                const uint8_t* old = old_->Bytes(from, size_t(to - from));
                 if (old == nullptr) {
                     run_.failure = StreamFailure::kOldFile;
                     return false;
                 }
-            } else {
-                from = to = start;
+                AddBytes(bytes + (from - start), old, size_t(to - from));
             }
-            AddOld(bytes, piece, part, old, size_t(from - start), size_t(to - from));
+            Keep(diffAt + done, bytes, part);
             if (!WriteAt(tuple.newPos + done, bytes, part)) {
                 return false;
             }
@@ -161,17 +158,11 @@ class StreamedApplier {
         return true;
     }
 
-    // bytes[0, length) := piece[0, length) with old[0, count) added from `at` on; in
-    // place when `bytes` is the piece itself.
-    static void AddOld(uint8_t* bytes, const uint8_t* piece, size_t length, const uint8_t* old,
-                       size_t at, size_t count) {
-        if (bytes == piece) {
-            AddBytes(bytes + at, old, count);
-            return;
+    // Copies built bytes into the kept blocks at `at`, when they are kept.
+    void Keep(int64_t at, const uint8_t* bytes, size_t length) {
+        if (target_.blocks != nullptr) {
+            std::memcpy(target_.blocks + at, bytes, length);
         }
-        std::memcpy(bytes, piece, at);
-        AddBytesTo(bytes + at, piece + at, old, count);
-        std::memcpy(bytes + at + count, piece + at + count, length - at - count);
     }
 
     // For the observer: the tuple's added bytes in order, from the kept blocks or read
@@ -208,10 +199,7 @@ class StreamedApplier {
             if (bytes == nullptr) {
                 return false;
             }
-            if (target_.blocks != nullptr) {
-                bytes = static_cast<uint8_t*>(
-                    std::memcpy(target_.blocks + extraAt + done, bytes, part));
-            }
+            Keep(extraAt + done, bytes, part);
             if (!WriteAt(at + done, bytes, part)) {
                 return false;
             }
