@@ -255,23 +255,18 @@ int ApplyStreamedInMemory(const PackedPatch& packed, const std::string& oldPath,
     }
     const int64_t blocksLength = stream.header.diffLength + stream.extraLength;
     std::unique_ptr<uint8_t[]> blocks(new (std::nothrow) uint8_t[size_t(blocksLength)]);
-    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kOldWindowBytes]);
-    int64_t oldSize = 0;
-    StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
-    if (!blocks || !window || !oldFile) {
+    if (!blocks) {
         return kNotStreamed;
     }
     platform::AdviseHugePages(blocks.get(), size_t(blocksLength));
-    StdFile newFile = OpenStdFile(newPath, "w+b");
-    if (!newFile) {
+    StreamFiles files;
+    if (!OpenStreamFiles(oldPath, newPath, &files)) {
         return kNotStreamed;
     }
-    OldFileWindow old(oldFile.get(), oldSize, window.get(), kOldWindowBytes);
     StreamTarget target;
-    target.file = newFile.get();
     target.blocks = blocks.get();
     target.output = &output;
-    const StreamRun run = RunPatchStream(&stream, &old, oldSize, target);
+    const StreamRun run = RunPatchStream(&stream, &files, target);
     if (run.failure == StreamFailure::kStream) {
         return -1;
     }
@@ -280,7 +275,8 @@ int ApplyStreamedInMemory(const PackedPatch& packed, const std::string& oldPath,
         return -1;
     }
     const bool complete = run.failure == StreamFailure::kNone;
-    return ClosedWhole(std::move(newFile), newPath, complete, run.written, stream.header.newSize)
+    return ClosedWhole(std::move(files.newFile), newPath, complete, run.written,
+                       stream.header.newSize)
                ? 0
                : -1;
 }

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "patch/ApplyPatch.h"
+#include "patch/OldFileWindow.h"
 #include "patch/PatchExitFlag.h"
-#include "patch/StdFile.h"
 #include "platform/LargeMemory.h"
 
 namespace orv {
@@ -33,12 +33,13 @@ bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* by
 // kPatchChunkBytes written, as in the whole-image path.
 class StreamedApplier {
   public:
-    StreamedApplier(PatchStream* stream, OldFileWindow* old, int64_t oldSize,
+    StreamedApplier(PatchStream* stream, OldFileWindow* old, int64_t oldSize, std::FILE* file,
                     const StreamTarget& target)
         : stream_(*stream),
           reader_(stream->reader.get()),
           old_(old),
           oldSize_(oldSize),
+          file_(file),
           target_(target) {}
 
     StreamRun Run() {
@@ -177,8 +178,7 @@ class StreamedApplier {
         }
         for (int64_t done = 0; done < tuple.add;) {
             const size_t part = size_t(std::min<int64_t>(tuple.add - done, kStreamBufferBytes));
-            if (!Seek(tuple.newPos + done) ||
-                std::fread(target_.buffer, 1, part, target_.file) != part) {
+            if (!Seek(tuple.newPos + done) || std::fread(target_.buffer, 1, part, file_) != part) {
                 position_ = -1;
                 run_.failure = StreamFailure::kNewFile;
                 return false;
@@ -215,14 +215,14 @@ class StreamedApplier {
         if (position == position_) {
             return true;
         }
-        position_ = std::fseek(target_.file, long(position), SEEK_SET) == 0 ? position : -1;
+        position_ = std::fseek(file_, long(position), SEEK_SET) == 0 ? position : -1;
         return position_ >= 0;
     }
 
     // Writes `length` bytes at `position`; false when that fails or when a full chunk
     // of output is done and the watched exit flag is set.
     bool WriteAt(int64_t position, const uint8_t* bytes, size_t length) {
-        if (!Seek(position) || std::fwrite(bytes, 1, length, target_.file) != length) {
+        if (!Seek(position) || std::fwrite(bytes, 1, length, file_) != length) {
             position_ = -1;
             run_.failure = StreamFailure::kNewFile;
             return false;
@@ -241,6 +241,7 @@ class StreamedApplier {
     InflateReader* reader_;
     OldFileWindow* old_;
     const int64_t oldSize_;
+    std::FILE* file_;
     const StreamTarget& target_;
     StreamRun run_;
     int64_t position_ = 0;
@@ -272,9 +273,19 @@ bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream) {
                                 &stream->tuples);
 }
 
-StreamRun RunPatchStream(PatchStream* stream, OldFileWindow* old, int64_t oldSize,
-                         const StreamTarget& target) {
-    return StreamedApplier(stream, old, oldSize, target).Run();
+bool OpenStreamFiles(const std::string& oldPath, const std::string& newPath, StreamFiles* files) {
+    files->oldFile = OpenRegularFile(oldPath, &files->oldSize);
+    files->window.reset(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    if (!files->oldFile || !files->window) {
+        return false;
+    }
+    files->newFile = OpenStdFile(newPath, "w+b");
+    return bool(files->newFile);
+}
+
+StreamRun RunPatchStream(PatchStream* stream, StreamFiles* files, const StreamTarget& target) {
+    OldFileWindow old(files->oldFile.get(), files->oldSize, files->window.get(), kOldWindowBytes);
+    return StreamedApplier(stream, &old, files->oldSize, files->newFile.get(), target).Run();
 }
 
 int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const std::string& newPath,
@@ -283,24 +294,16 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
     if (!OpenPatchStream(packed, &stream)) {
         return kNotStreamed;
     }
-    int64_t oldSize = 0;
-    StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStreamBufferBytes]);
-    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kOldWindowBytes]);
-    if (!oldFile || !buffer || !window) {
+    StreamFiles files;
+    if (!buffer || !OpenStreamFiles(oldPath, newPath, &files)) {
         return kNotStreamed;
     }
-    StdFile newFile = OpenStdFile(newPath, "w+b");
-    if (!newFile) {
-        return kNotStreamed;
-    }
-    OldFileWindow old(oldFile.get(), oldSize, window.get(), kOldWindowBytes);
     StreamTarget target;
-    target.file = newFile.get();
     target.buffer = buffer.get();
     target.watchExitFlag = true;
     target.output = &output;
-    const StreamRun run = RunPatchStream(&stream, &old, oldSize, target);
+    const StreamRun run = RunPatchStream(&stream, &files, target);
     if (run.failure == StreamFailure::kStream) {
         return kPatchFileError;
     }
@@ -308,7 +311,7 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
     if (run.cause != 0) {
         return kPatchApplyError;
     }
-    if (std::fclose(newFile.release()) != 0) {
+    if (std::fclose(files.newFile.release()) != 0) {
         *error = kApplyCopyFailed;
         return kPatchApplyError;
     }

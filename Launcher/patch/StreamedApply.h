@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "patch/InflateReader.h"
-#include "patch/OldFileWindow.h"
 #include "patch/PatchContainer.h"
 #include "patch/PatchFormat.h"
 #include "patch/PatchOutput.h"
+#include "patch/StdFile.h"
 
 namespace orv {
 
-// The bytes of the buffer a stream is applied through (StreamTarget::buffer).
+// The bytes of StreamTarget::buffer.
 inline constexpr size_t kStreamBufferBytes = size_t(1) << 20;
 // The bytes of the old-file window the appliers read through.
 inline constexpr size_t kOldWindowBytes = size_t(4) << 20;
@@ -40,12 +40,26 @@ struct PatchStream {
 // control block, or the stream cannot be started; the caller then goes its whole-image way.
 bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream);
 
-// Where the new file is put together.
+// The files of a streamed apply, and the window the old file is read through.
+struct StreamFiles {
+    StdFile oldFile;
+    int64_t oldSize = 0;
+    std::unique_ptr<uint8_t[]> window;  // kOldWindowBytes
+    StdFile newFile;                    // open for reading and writing
+};
+
+// Opens the old file, allocates its window and creates (or truncates) the new file;
+// false when any of them fails.
+bool OpenStreamFiles(const std::string& oldPath, const std::string& newPath, StreamFiles* files);
+
+// How the new file is put together. Its bytes are built where they were inflated and
+// written from there.
 struct StreamTarget {
-    std::FILE* file = nullptr;  // the new file, open for reading and writing
-    // The new file's bytes are built here, kStreamBufferBytes at a time; or, when
-    // `blocks` is set, in `blocks` (the diff and extra blocks, kept whole).
+    // Where the observer's bytes are read back from the new file, kStreamBufferBytes at
+    // a time; not needed when the blocks are kept.
     uint8_t* buffer = nullptr;
+    // When set, the diff and extra blocks are kept whole here, with the added bytes built,
+    // so the new file is held in memory (and the observer is fed from it).
     uint8_t* blocks = nullptr;
     bool watchExitFlag = false;  // stop when the patch exit flag is set
     const PatchOutput* output = nullptr;
@@ -63,8 +77,7 @@ struct StreamRun {
 // Applies the opened patch. On success, and after a failure of a file, the rest of the
 // stream is also checked to end as the container's U requires; a stream that does not
 // makes the run's failure kStream. The new file is left open.
-StreamRun RunPatchStream(PatchStream* stream, OldFileWindow* old, int64_t oldSize,
-                         const StreamTarget& target);
+StreamRun RunPatchStream(PatchStream* stream, StreamFiles* files, const StreamTarget& target);
 
 // ApplyStreamed: the patch was not applied here (not well formed, or a file or buffer
 // could not be opened or allocated); nothing was written.
