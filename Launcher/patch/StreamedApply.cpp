@@ -120,6 +120,7 @@ class StreamedApplier {
         }
         constexpr int64_t kStep = int64_t(2) << 20;
         const int64_t length = stream_.header.diffLength + stream_.extraLength;
+        prefaulted_ = std::max(prefaulted_, kept_);  // the pages up to there are in
         while (prefaulted_ < length && !reader_->HasBytes()) {
             const int64_t step = std::min(kStep, length - prefaulted_);
             if (!platform::PrefaultPages(target_.blocks + prefaulted_, size_t(step))) {
@@ -163,6 +164,7 @@ class StreamedApplier {
     void Keep(int64_t at, const uint8_t* bytes, size_t length) {
         if (target_.blocks != nullptr) {
             std::memcpy(target_.blocks + at, bytes, length);
+            kept_ = at + int64_t(length);
         }
     }
 
@@ -246,6 +248,7 @@ class StreamedApplier {
     StreamRun run_;
     int64_t position_ = 0;
     int64_t prefaulted_ = 0;  // the kept blocks' bytes faulted in ahead
+    int64_t kept_ = 0;        // the end of the last bytes kept in the blocks
 };
 
 }  // namespace
