@@ -39,9 +39,11 @@ InflateReader::InflateReader(const uint8_t* packed, size_t packedSize, uint64_t 
     if (!open_) {
         return;
     }
-    for (Slot& slot : slots_) {
-        slot.bytes.reset(new (std::nothrow) uint8_t[kSlotBytes]);
-        if (!slot.bytes) {
+    // A short stream needs only as many pieces as it can fill.
+    slotCount_ = size_t(std::min<uint64_t>(kSlots, limit / kSlotBytes + 1));
+    for (size_t i = 0; i < slotCount_; ++i) {
+        slots_[i].bytes.reset(new (std::nothrow) uint8_t[kSlotBytes]);
+        if (!slots_[i].bytes) {
             return;
         }
     }
@@ -71,12 +73,12 @@ void InflateReader::InflateAhead() {
     for (uint64_t next = 0;; ++next) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || next - taken_ < kSlots; });
+            changed_.wait(lock, [&] { return stop_ || next - taken_ < slotCount_; });
             if (stop_) {
                 return;
             }
         }
-        Slot& slot = slots_[next % kSlots];
+        Slot& slot = slots_[next % slotCount_];
         const End end = FillSlot(&slot);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -132,7 +134,7 @@ bool InflateReader::NextSlot() {
         if (filled_ == taken_) {
             return false;
         }
-        current_ = &slots_[taken_ % kSlots];
+        current_ = &slots_[taken_ % slotCount_];
         offset_ = 0;
     } while (current_->length == 0);  // the stream may end with an empty slot
     return true;

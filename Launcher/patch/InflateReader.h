@@ -69,8 +69,9 @@ class InflateReader {
     std::mutex mutex_;
     std::condition_variable changed_;
     Slot slots_[kSlots];
-    uint64_t filled_ = 0;  // slots handed to the reader so far
-    uint64_t taken_ = 0;   // slots the reader gave back
+    size_t slotCount_ = kSlots;  // the slots in use
+    uint64_t filled_ = 0;        // slots handed to the reader so far
+    uint64_t taken_ = 0;         // slots the reader gave back
     End end_ = End::kNotYet;
     bool stop_ = false;
 
