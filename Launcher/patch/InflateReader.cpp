@@ -49,9 +49,8 @@ InflateReader::InflateReader(const uint8_t* packed, size_t packedSize, uint64_t 
     }
     try {
         thread_ = std::thread([this] { InflateAhead(); });
-        started_ = true;
     } catch (const std::system_error&) {
-        started_ = false;
+        // Not started: the reader reads nothing, and the caller goes another way.
     }
 }
 
@@ -141,7 +140,7 @@ bool InflateReader::NextSlot() {
 }
 
 uint8_t* InflateReader::Next(size_t most, size_t* got) {
-    if (!started_ || most == 0 ||
+    if (!Started() || most == 0 ||
         ((current_ == nullptr || offset_ == current_->length) && !NextSlot())) {
         return nullptr;
     }
@@ -191,7 +190,7 @@ bool InflateReader::Skip(uint64_t length) {
 bool InflateReader::FinishBetween(uint64_t least) {
     while (Read(nullptr, kSlotBytes)) {
     }
-    if (!started_) {
+    if (!Started()) {
         return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);

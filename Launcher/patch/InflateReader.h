@@ -24,7 +24,7 @@ class InflateReader {
     InflateReader& operator=(const InflateReader&) = delete;
 
     // False when the stream could not be set up or its thread not started.
-    bool Started() const { return started_; }
+    bool Started() const { return thread_.joinable(); }
 
     // The next `length` bytes of the image into `out` (or past them when `out` is null);
     // false when the stream is corrupt or ends first.
@@ -61,8 +61,7 @@ class InflateReader {
 
     z_stream stream_{};
     const uint64_t limit_;
-    bool open_ = false;  // the stream was set up and must be ended
-    bool started_ = false;
+    bool open_ = false;      // the stream was set up and must be ended
     uint64_t inflated_ = 0;  // the inflating thread's count
     uLong checksum_ = 0;     // the stream's Adler-32, found after its end
 

@@ -297,9 +297,13 @@ int ApplyStreamed(const PackedPatch& packed, const std::string& oldPath, const s
     if (!OpenPatchStream(packed, &stream)) {
         return kNotStreamed;
     }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kStreamBufferBytes]);
+    // The buffer only reads bytes back for an observer.
+    std::unique_ptr<uint8_t[]> buffer;
+    if (output) {
+        buffer.reset(new (std::nothrow) uint8_t[kStreamBufferBytes]);
+    }
     StreamFiles files;
-    if (!buffer || !OpenStreamFiles(oldPath, newPath, &files)) {
+    if ((output && !buffer) || !OpenStreamFiles(oldPath, newPath, &files)) {
         return kNotStreamed;
     }
     StreamTarget target;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "manifest/FileMd5.h"
@@ -45,8 +46,12 @@ size_t GamePatchJobs::Running() const {
 }
 
 void GamePatchJobs::Start(const std::string& name, GamePatch patch) {
-    jobs_[name] =
-        std::async(std::launch::async, [patch = std::move(patch)] { return RunGamePatch(patch); });
+    try {
+        jobs_[name] = std::async(std::launch::async,
+                                 [patch = std::move(patch)] { return RunGamePatch(patch); });
+    } catch (const std::system_error&) {
+        // No thread for it (nothing was added): the apply loop patches the file in turn.
+    }
 }
 
 int GamePatchJobs::Take(const std::string& name) {

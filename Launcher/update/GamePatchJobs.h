@@ -43,6 +43,7 @@ class GamePatchJobs {
     // Patches started and not yet taken.
     size_t Started() const { return jobs_.size(); }
     bool Has(const std::string& name) const { return jobs_.count(name) != 0; }
+    // Starts the patch on a thread of its own; when none can be had, nothing is started.
     void Start(const std::string& name, GamePatch patch);
     // The result of the patch started for `name`; waits for it to finish.
     int Take(const std::string& name);
