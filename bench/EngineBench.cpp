@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "transfer/DownloadEngine.h"
 
 namespace {

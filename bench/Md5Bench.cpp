@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "manifest/FileMd5.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,10 @@
 #include "app/AppContext.h"
 
 #include "app/UiThread.h"
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
-#include "app/util/TaskThread.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
+#include "base/TaskThread.h"
 #include "config/LanguageTable.h"
 #include "platform/SystemInfo.h"
 

@@ -1,9 +1,9 @@
 // The version queries of the application context: installed launcher and game
 // versions, and the pre-download folders.
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A UI thread without a toolkit: the task loop of TaskThread run on the calling thread.
 #include "app/UiThread.h"
-#include "app/util/TaskThread.h"
+#include "base/TaskThread.h"
 
 namespace orv {
 

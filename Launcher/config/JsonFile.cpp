@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace orv {
 

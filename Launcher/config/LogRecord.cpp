@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "config/JsonFile.h"
 
 namespace orv {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/util/PathUtil.h"
+#include "base/PathUtil.h"
 
 namespace orv {
 

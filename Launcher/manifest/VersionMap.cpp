@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/JsonFile.h"
 
 namespace orv {

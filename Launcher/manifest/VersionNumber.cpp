@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/util/TextUtil.h"
+#include "base/TextUtil.h"
 
 namespace orv {
 

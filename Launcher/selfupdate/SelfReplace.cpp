@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "selfupdate/StagedUpdates.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/MapPath.h"
 
 namespace orv {

@@ -1,6 +1,6 @@
 #include "telemetry/OwnAddress.h"
 
-#include "app/util/TextUtil.h"
+#include "base/TextUtil.h"
 
 namespace orv {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadEngine.h"

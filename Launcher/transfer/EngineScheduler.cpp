@@ -8,8 +8,8 @@
 #include <exception>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "transfer/Addresses.h"
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadEngine.h"

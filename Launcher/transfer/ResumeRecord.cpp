@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "config/JsonFile.h"
 
 namespace orv {

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "platform/Process.h"
 
 #ifdef ORV_WEB_ENGINE

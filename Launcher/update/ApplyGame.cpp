@@ -5,8 +5,8 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/MapPath.h"
 #include "update/ApplyUpdateState.h"
 #include "update/FlowPaths.h"

@@ -1,6 +1,6 @@
 #include "update/ApplyRecord.h"
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/JsonFile.h"
 
 namespace orv {

@@ -1,9 +1,9 @@
 #include "update/FlowErrors.h"
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 
 namespace orv {
 

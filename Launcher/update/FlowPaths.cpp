@@ -4,8 +4,8 @@
 
 #include "app/AppContext.h"
 #include "app/State.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "platform/Clock.h"
 

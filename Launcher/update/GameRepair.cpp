@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/AppContext.h"
-#include "app/util/PathUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "update/FlowPaths.h"
 

@@ -1,9 +1,9 @@
 // PrepareState's handling of the directory service's answer: the launcher's options
 // (silent on any failure) and the game's download addresses and inline map.
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 #include "config/JsonFile.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"

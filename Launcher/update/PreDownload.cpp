@@ -5,9 +5,9 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
-#include "app/util/TextUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
+#include "base/TextUtil.h"
 #include "manifest/MapPath.h"
 #include "update/PreDownloadState.h"
 

@@ -6,9 +6,9 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
-#include "app/util/FileUtil.h"
-#include "app/util/Folders.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/Folders.h"
+#include "base/PathUtil.h"
 #include "config/GateConfig.h"
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"

@@ -2,8 +2,8 @@
 // volume, with the resume record of a partial file, so the engine continues it.
 #include <cstdio>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/MapPath.h"
 #include "transfer/ResumeRecord.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/FlowRouters.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
-#include "app/util/TextUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
+#include "base/TextUtil.h"
 #include "manifest/VersionMap.h"
 #include "update/FlowPaths.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/AppContext.h"
-#include "app/util/TextUtil.h"
+#include "base/TextUtil.h"
 #include "update/StateIds.h"
 
 namespace orv {

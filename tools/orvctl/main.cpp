@@ -8,7 +8,7 @@
 #include "CtlOptions.h"
 #include "CtlSession.h"
 #include "app/AppContext.h"
-#include "app/util/Folders.h"
+#include "base/Folders.h"
 #include "config/SkinSession.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"

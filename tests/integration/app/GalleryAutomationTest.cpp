@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "integration/app/AutomationClient.h"
 #include "integration/app/ProcessWait.h"
 #include "platform/Process.h"

@@ -8,7 +8,7 @@
 #include "app/AppContext.h"
 #include "app/GameProcess.h"
 #include "app/Messages.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "integration/app/ProcessWait.h"
 #include "platform/Process.h"
 #include "platform/RuntimeDir.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/LogRecord.h"
 #include "platform/Process.h"
 #include "selfupdate/SelfReplace.h"

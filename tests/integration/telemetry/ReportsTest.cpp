@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
-#include "app/util/TaskThread.h"
+#include "base/FileUtil.h"
+#include "base/TaskThread.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"

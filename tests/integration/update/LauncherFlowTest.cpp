@@ -4,7 +4,7 @@
 
 #include "FlowFixture.h"
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace orvtest {
 namespace {

@@ -13,7 +13,7 @@
 #include "FlowFixture.h"
 #include "ProductTree.h"
 #include "app/AppContext.h"
-#include "app/util/TaskThread.h"
+#include "base/TaskThread.h"
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
 #include "support/InlineUiThread.h"

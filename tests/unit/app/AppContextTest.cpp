@@ -6,9 +6,9 @@
 #include <future>
 #include <mutex>
 
-#include "app/util/TaskThread.h"
+#include "base/TaskThread.h"
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/EnvSettings.h"
 #include "config/LogRecord.h"
 #include "support/CurrentDir.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppContext.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/AppContext.h"
 #include "app/WindowNames.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "platform/InstanceLock.h"
 #include "platform/WindowEndpoint.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/EnvSettings.h"
 #include "platform/Autostart.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/GateConfig.h"
 #include "support/TempDir.h"
 

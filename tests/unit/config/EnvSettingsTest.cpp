@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/TempDir.h"
 
 namespace orv {

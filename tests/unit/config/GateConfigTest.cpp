@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/TempDir.h"
 
 namespace orv {

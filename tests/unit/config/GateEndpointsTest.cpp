@@ -1,7 +1,7 @@
 // The optional endpoint keys of setting.json.
 #include <gtest/gtest.h>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "config/GateConfig.h"
 #include "support/TempDir.h"
 

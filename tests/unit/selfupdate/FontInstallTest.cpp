@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "selfupdate/BuiltinFonts.h"
 #include "selfupdate/StagedUpdates.h"
 #include "support/CurrentDir.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/util/FileUtil.h"
-#include "app/util/PathUtil.h"
+#include "base/FileUtil.h"
+#include "base/PathUtil.h"
 #include "support/TempDir.h"
 
 namespace orv {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/TempDir.h"
 
 namespace orv {

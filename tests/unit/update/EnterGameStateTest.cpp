@@ -12,7 +12,7 @@
 
 #include "app/AppContext.h"
 #include "app/WindowNames.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "platform/InstanceLock.h"
 #include "support/CurrentDir.h"
 #include "support/InlineUiThread.h"

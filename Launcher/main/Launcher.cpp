@@ -1,10 +1,10 @@
-#include "app/Launcher.h"
+#include "main/Launcher.h"
 
 #include <cstdio>
 
 #include "app/AppContext.h"
-#include "app/CommandLine.h"
-#include "app/MainThread.h"
+#include "main/CommandLine.h"
+#include "main/MainThread.h"
 #include "app/PlainUiThread.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "app/HeadlessMainWindow.h"
+#include "main/HeadlessMainWindow.h"
 
 #include "app/AppContext.h"
 #include "app/WindowNames.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The launcher's interactive life on the UI thread: the application context, the
 // worker thread with its flow tick, the user interface, and the clean-up at the end.
-#include "app/LauncherParts.h"
+#include "main/LauncherParts.h"
 #include "app/UiThread.h"
-#include "app/util/TaskThread.h"
+#include "base/TaskThread.h"
 
 namespace orv {
 

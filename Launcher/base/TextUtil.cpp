@@ -1,4 +1,4 @@
-#include "app/util/TextUtil.h"
+#include "base/TextUtil.h"
 
 #include <cstdio>
 #include <ctime>

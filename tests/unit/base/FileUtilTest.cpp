@@ -1,4 +1,4 @@
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LauncherParts.h"
+#include "main/LauncherParts.h"
 
 namespace orv {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/HeadlessMainWindow.h"
-#include "app/Launcher.h"
+#include "main/HeadlessMainWindow.h"
+#include "main/Launcher.h"
 #include "app/RunningInstance.h"
 #include "app/WindowNames.h"
-#include "app/util/Folders.h"
+#include "base/Folders.h"
 #include "config/SkinSession.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "app/MainThread.h"
+#include "main/MainThread.h"
 
 #include "app/AppContext.h"
 #include "platform/Locale.h"

@@ -1,4 +1,4 @@
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 #include <json/json.h>
 
-#include "app/util/PathUtil.h"
+#include "base/PathUtil.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/MainThread.h"
+#include "main/MainThread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/PlainUiThread.h"
-#include "app/util/FileUtil.h"
+#include "base/FileUtil.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 

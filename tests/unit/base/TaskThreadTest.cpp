@@ -1,4 +1,4 @@
-#include "app/util/TaskThread.h"
+#include "base/TaskThread.h"
 
 #include <gtest/gtest.h>
 
