@@ -2,12 +2,9 @@
 
 #include <cstdio>
 
-#include "app/AppContext.h"
-#include "app/GameProcess.h"
-#include "platform/Disk.h"
 #include "platform/Locale.h"
 #include "platform/SystemInfo.h"
-#include "transfer/DownloadEngine.h"
+#include "transfer/SpeedFigures.h"
 
 namespace orv {
 
@@ -17,15 +14,6 @@ std::string Fixed3(double value) {
     char text[64];
     std::snprintf(text, sizeof(text), "%.3f", value);
     return text;
-}
-
-uint64_t FreeBytes(const AppContext& context, const std::string& folder) {
-    uint64_t available = 0;
-    if (context.Hooks().diskSpace) {
-        return context.Hooks().diskSpace(folder, &available) ? available : 0;
-    }
-    uint64_t total = 0;
-    return platform::DiskSpace(folder, &total, &available) ? available : 0;
 }
 
 }  // namespace
@@ -62,30 +50,29 @@ void SetEventTime(std::time_t now, ReportValues* values) {
     values->createdAt = int64_t(now);
 }
 
-void CollectReportValues(const AppContext& context, const SpeedStats& stats,
+void CollectReportValues(const AppSnapshot& app, const SpeedStats& stats,
                          const MachineFacts& machine, std::time_t now, ReportValues* values) {
     SetEventTime(now, values);
     values->machine = machine;
-    values->deviceId = context.udid;
-    values->gid = context.gid;
-    values->installPackageType = context.installPackageType;
-    values->languageCode = context.env.languageCode;
-    values->gameFolder =
-        context.env.gamePath.empty() ? context.DefaultGameFolder() : context.env.gamePath;
-    values->gameVersion = context.gameVersion;
-    values->remoteVersion = context.remoteVersion;
-    values->remoteGameVersion = context.remoteGameVersion;
-    values->preDownloadVersion = context.preDownloadVersion;
-    values->publicAddress = context.publicAddress;
-    values->downloadSpeedSetting = context.env.downloadSpeed;
+    values->deviceId = app.deviceId;
+    values->gid = app.gid;
+    values->installPackageType = app.installPackageType;
+    values->languageCode = app.languageCode;
+    values->gameFolder = app.gameFolder;
+    values->gameVersion = app.gameVersion;
+    values->remoteVersion = app.remoteVersion;
+    values->remoteGameVersion = app.remoteGameVersion;
+    values->preDownloadVersion = app.preDownloadVersion;
+    values->publicAddress = app.publicAddress;
+    values->downloadSpeedSetting = app.downloadSpeedSetting;
     // The toolkit runs with the language of the settings; a switch follows them.
-    values->uiLanguage = context.env.languageCode;
-    values->launcherFolder = context.LauncherFolder().empty() ? "./" : context.LauncherFolder();
-    values->freeSpace = FreeSpaceText(FreeBytes(context, values->gameFolder));
+    values->uiLanguage = app.languageCode;
+    values->launcherFolder = app.launcherFolder.empty() ? "./" : app.launcherFolder;
+    values->freeSpace = FreeSpaceText(app.freeBytes);
     values->lowestSpeed = SpeedFigureText(stats.lowest);
     values->highestSpeed = SpeedFigureText(stats.highest);
     values->lowestSpeedLocation = stats.lowestLocation;
-    values->gameRunning = GameRunning();
+    values->gameRunning = app.gameRunning;
 }
 
 }  // namespace orv

@@ -8,8 +8,26 @@
 
 namespace orv {
 
-class AppContext;
 struct SpeedStats;
+
+// What the launcher tells a report about itself, taken on the worker thread when the
+// record is built: identity, versions, settings figures and the machine's state.
+struct AppSnapshot {
+    std::string deviceId;
+    std::string gid;
+    std::string installPackageType;
+    std::string languageCode;
+    std::string gameFolder;  // the chosen game folder, or the default one
+    std::string gameVersion;
+    std::string remoteVersion;
+    std::string remoteGameVersion;
+    std::string preDownloadVersion;
+    std::string publicAddress;
+    int32_t downloadSpeedSetting = 0;
+    std::string launcherFolder;  // "./" when unknown
+    uint64_t freeBytes = 0;      // available on the game folder's volume; 0 unknown
+    bool gameRunning = false;
+};
 
 // Identity of the machine from the platform layer. Read once per process: none of it
 // changes while the launcher runs.
@@ -58,11 +76,9 @@ std::string FreeSpaceText(uint64_t bytes);
 // The UTC date and time texts of `now`.
 void SetEventTime(std::time_t now, ReportValues* values);
 
-// Worker thread: fills *values from the application context, the engine's speed
-// figures `stats`, `machine` and the clock value `now`. Free space is measured on the
-// game folder's volume (0 when that fails); whether a game client runs is asked of the
-// instance lock.
-void CollectReportValues(const AppContext& context, const SpeedStats& stats,
+// Fills *values from the launcher's snapshot `app`, the engine's speed figures `stats`,
+// `machine` and the clock value `now`.
+void CollectReportValues(const AppSnapshot& app, const SpeedStats& stats,
                          const MachineFacts& machine, std::time_t now, ReportValues* values);
 
 }  // namespace orv

@@ -1,20 +1,15 @@
 #include "telemetry/Reporter.h"
 
-#include "app/AppContext.h"
 #include "platform/SystemInfo.h"
 #include "telemetry/OwnAddress.h"
 #include "telemetry/ReportRecords.h"
 
 namespace orv {
 
-Reporter& Reporter::Instance() {
-    static Reporter reporter(DownloadEngine::Instance(), AppContext::Instance());
-    return reporter;
-}
-
-Reporter::Reporter(DownloadEngine& engine, AppContext& context)
+Reporter::Reporter(DownloadEngine& engine, ReporterHost host)
     : engine_(engine),
-      context_(context),
+      host_(std::move(host)),
+      queue_([this](const std::string& body, const std::string& url) { Send(body, url); }),
       clock_([] { return std::time(nullptr); }),
       ownAddress_(&platform::HostAddress) {}
 
@@ -23,18 +18,26 @@ ReportValues Reporter::Values(const SpeedStats& stats) {
         facts_ = ReadMachineFacts();
     }
     ReportValues values;
-    CollectReportValues(context_, stats, *facts_, clock_(), &values);
+    CollectReportValues(host_.snapshot ? host_.snapshot() : AppSnapshot{}, stats, *facts_,
+                        clock_(), &values);
     return values;
 }
 
 void Reporter::Post(std::function<void()> work) {
-    context_.PostToWorker(std::move(work));
+    if (host_.postToWorker) {
+        host_.postToWorker(std::move(work));
+    }
+}
+
+void Reporter::Send(const std::string& body, const std::string& url) {
+    // The attribution endpoint takes its values as the query of a GET.
+    lastResponse_ = engine_.Requests().SendReport(body, url, url == engine_.AttributionUrl());
 }
 
 void Reporter::ReportUiClick(const std::string& uiType, const std::string& action) {
     Post([this, uiType, action] {
-        const std::string body = UiClickRecord(Values(engine_.Stats()), uiType, action);
-        engine_.PostReport(body, engine_.TrackUrl(), false);
+        const std::string body = UiClickRecord(Values(engine_.Speed().Stats()), uiType, action);
+        queue_.Post(body, engine_.TrackUrl(), false);
     });
 }
 
@@ -42,13 +45,13 @@ void Reporter::SendDetail(const std::string& actionId, const std::string& speed,
                           const std::string& size, const std::string& time,
                           const SpeedStats& stats) {
     const std::string body = DetailRecord(Values(stats), actionId, speed, size, time);
-    engine_.SendReport(body, engine_.TrackUrl());
+    Send(body, engine_.TrackUrl());
 }
 
 void Reporter::ReportDetail(const std::string& actionId, const std::string& speed,
                             const std::string& size, const std::string& time) {
     Post([this, actionId, speed, size, time] {
-        SendDetail(actionId, speed, size, time, engine_.Stats());
+        SendDetail(actionId, speed, size, time, engine_.Speed().Stats());
     });
 }
 
@@ -56,8 +59,8 @@ void Reporter::ReportAttribution(const std::string& eventName, const std::string
                                  const std::string& value2, const std::string& value3) {
     Post([this, eventName, value1, value2, value3] {
         const std::string query =
-            AttributionQuery(Values(engine_.Stats()), eventName, value1, value2, value3);
-        engine_.PostReport(query, engine_.AttributionUrl(), true);
+            AttributionQuery(Values(engine_.Speed().Stats()), eventName, value1, value2, value3);
+        queue_.Post(query, engine_.AttributionUrl(), true);
     });
 }
 
@@ -66,23 +69,23 @@ void Reporter::SendLauncher(const std::string& printInfo, const std::string& spe
                             const std::string& step, bool atOnce, const SpeedStats& stats) {
     const std::string body =
         LauncherRecord(Values(stats), printInfo, speed, size, actionType, step);
-    engine_.PostReport(body, engine_.TrackUrl(), atOnce);
+    queue_.Post(body, engine_.TrackUrl(), atOnce);
 }
 
 void Reporter::ReportLauncher(const std::string& printInfo, const std::string& speed,
                               const std::string& size, const std::string& actionType,
                               const std::string& step, bool atOnce) {
     Post([this, printInfo, speed, size, actionType, step, atOnce] {
-        SendLauncher(printInfo, speed, size, actionType, step, atOnce, engine_.Stats());
+        SendLauncher(printInfo, speed, size, actionType, step, atOnce, engine_.Speed().Stats());
     });
 }
 
 void Reporter::ReportSettings(const std::string& autoStart, const std::string& close,
                               int32_t downloadLimit, int32_t preDownloadLimit) {
     Post([this, autoStart, close, downloadLimit, preDownloadLimit] {
-        const std::string body = SettingsRecord(Values(engine_.Stats()), autoStart, close,
+        const std::string body = SettingsRecord(Values(engine_.Speed().Stats()), autoStart, close,
                                                 downloadLimit, preDownloadLimit);
-        engine_.PostReport(body, engine_.TrackUrl(), false);
+        queue_.Post(body, engine_.TrackUrl(), false);
     });
 }
 
@@ -96,7 +99,9 @@ void Reporter::LearnPublicAddress(int32_t code, const std::string& body) {
     if (address.empty()) {
         address = ownAddress_();
     }
-    context_.publicAddress = address;
+    if (host_.setPublicAddress) {
+        host_.setPublicAddress(address);
+    }
     ReportStart();
 }
 
@@ -104,14 +109,14 @@ EngineReports Reporter::EngineSeam() {
     EngineReports seam;
     seam.launcher = [this](const std::string& action, const std::string& speed,
                            const std::string& size) {
-        const SpeedStats stats = engine_.Stats();
+        const SpeedStats stats = engine_.Speed().Stats();
         Post([this, action, speed, size, stats] {
             SendLauncher("", speed, size, action, "", true, stats);
         });
     };
     seam.detail = [this](const std::string& actionId, const std::string& speed,
                          const std::string& size, const std::string& time) {
-        const SpeedStats stats = engine_.Stats();
+        const SpeedStats stats = engine_.Speed().Stats();
         Post([this, actionId, speed, size, time, stats] {
             SendDetail(actionId, speed, size, time, stats);
         });
@@ -130,23 +135,8 @@ void Reporter::FlowReport(const std::string& report, const std::string& action,
     } else if (report == "launcher") {
         ReportLauncher(detail, "", "", action, "", true);
     } else if (report == "transfer") {
-        engine_.ReportBatchSpeed(action, detail, false);
+        engine_.Speed().ReportBatchSpeed(action, detail, false);
     }
-}
-
-void Reporter::InstallHooks(FlowHooks* hooks) {
-    hooks->report = [this](const std::string& uiType, const std::string& action) {
-        ReportUiClick(uiType, action);
-    };
-    hooks->settingsReport = [this](const SettingsChange& change) {
-        ReportSettings(change.autoStartValue, change.closeValue, change.downloadLimitValue,
-                       change.predlcLimitValue);
-    };
-    hooks->learnPublicAddress = [this](int32_t code, const std::string& body) {
-        LearnPublicAddress(code, body);
-    };
-    hooks->flowReport = [this](const std::string& report, const std::string& action,
-                               const std::string& detail) { FlowReport(report, action, detail); };
 }
 
 }  // namespace orv

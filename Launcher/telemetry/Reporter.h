@@ -1,46 +1,53 @@
 #pragma once
 // Builds and sends the launcher's reports: the UI-click, launcher-detail, launcher and
 // settings records to the engine's tracking URL, and the attribution query to its
-// attribution URL.
+// attribution URL. Owns the queue of reports waiting to be sent.
 //
-// Every report operation may be called from any thread: it copies its arguments into
-// a closure posted to the worker thread (AppContext::PostToWorker), where the record
-// is built from the application context and the engine's figures and handed to the
-// engine. Without a running worker the report is dropped. Sending failures are silent.
-// The clock, machine facts and own-address lookup are read and replaced on the worker
-// only (the setters are for tests, before any report).
+// Every Report* operation may be called from any thread: it copies its arguments into
+// a closure posted to the worker thread (the host's postToWorker), where the record is
+// built from the host's snapshot and the engine's figures and handed to the queue or
+// sent. Without a running worker the report is dropped. Sending failures are silent.
+// Everything else runs on the worker thread. The clock, machine facts and own-address
+// lookup are read and replaced on the worker only (the setters are for tests, before
+// any report).
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "app/FlowHooks.h"
+#include "telemetry/ReportQueue.h"
 #include "telemetry/ReportValues.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/TransferCallbacks.h"
+#include "transfer/EngineReports.h"
 
 namespace orv {
 
-class AppContext;
+// What the reporter needs of the launcher; given by the code that builds it.
+struct ReporterHost {
+    // Worker thread: the launcher's values a record carries, now.
+    std::function<AppSnapshot()> snapshot;
+    // Any thread: runs `work` on the worker later; false (the work dropped) without one.
+    std::function<bool(std::function<void()> work)> postToWorker;
+    // Worker thread: the public address learned from the IP-echo answer.
+    std::function<void(const std::string& address)> setPublicAddress;
+};
 
 class Reporter {
   public:
-    // The reporter of the process, on the engine and context of the process.
-    static Reporter& Instance();
-
-    Reporter(DownloadEngine& engine, AppContext& context);
+    // `engine` outlives the reporter; it sends the reports and gives the speed figures.
+    Reporter(DownloadEngine& engine, ReporterHost host);
     Reporter(const Reporter&) = delete;
     Reporter& operator=(const Reporter&) = delete;
 
     // UI-click record (ui type, action), queued.
     void ReportUiClick(const std::string& uiType, const std::string& action);
     // Launcher-detail record, sent at once.
-    void ReportDetail(const std::string& actionId, const std::string& speed,
-                      const std::string& size, const std::string& time);
+    void ReportDetail(const std::string& actionId, const std::string& speed = "",
+                      const std::string& size = "", const std::string& time = "");
     // Attribution query, sent at once as a GET of the attribution URL.
-    void ReportAttribution(const std::string& eventName, const std::string& value1,
-                           const std::string& value2, const std::string& value3);
+    void ReportAttribution(const std::string& eventName, const std::string& value1 = "",
+                           const std::string& value2 = "", const std::string& value3 = "");
     // Launcher record, at once or queued by `atOnce`.
     void ReportLauncher(const std::string& printInfo, const std::string& speed,
                         const std::string& size, const std::string& actionType,
@@ -57,23 +64,26 @@ class Reporter {
     // when the request failed or the answer is empty; then ReportStart.
     void LearnPublicAddress(int32_t code, const std::string& body);
 
-    // The engine's report seam (DownloadEngine::SetReports). Its members run on the
+    // The engine's report seam (SpeedFigures::SetReports). Its members run on the
     // worker inside the engine; they take the engine's speed statistics at once, so a
     // record carries the figures of the batch that ended even when the engine resets
     // them before the record is built.
     EngineReports EngineSeam();
 
-    // Fills the report hooks: `report` (the UI-click record), `settingsReport` and
-    // `flowReport` (see FlowReport).
-    void InstallHooks(FlowHooks* hooks);
-    // Worker thread, the update flow's report hook: "startup" -> ReportStart;
-    // "launcher" with an action type and print info -> the launcher record at once,
-    // except the print info "rungame", which is the game start (step "pre_install",
-    // queued); "transfer" with an action id and event name -> the engine's
-    // ReportBatchSpeed of them, also when nothing moves (the "23" of an applied update).
-    // Other report names are ignored.
+    // Worker thread, the update flow's report hook: "launcher" with an action type and
+    // print info -> the launcher record at once, except the print info "rungame",
+    // which is the game start (step "pre_install", queued); "transfer" with an action
+    // id and event name -> the engine's ReportBatchSpeed of them, also when nothing
+    // moves (the "23" of an applied update). Other report names are ignored.
     void FlowReport(const std::string& report, const std::string& action,
                     const std::string& detail);
+
+    // Worker thread: the queue (the idle flow sends one report per tick).
+    void SendNextQueued() { queue_.SendNext(); }
+    size_t QueuedReports(const std::string& url) const { return queue_.Queued(url); }
+    void DropQueued() { queue_.Clear(); }
+    // The answer to the latest report sent (diagnostics).
+    const std::string& LastResponse() const { return lastResponse_; }
 
     // Tests: a fixed clock, fixed machine facts, another own-address lookup.
     void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
@@ -83,14 +93,18 @@ class Reporter {
   private:
     ReportValues Values(const SpeedStats& stats);
     void Post(std::function<void()> work);
+    void Send(const std::string& body, const std::string& url);
     void SendDetail(const std::string& actionId, const std::string& speed, const std::string& size,
                     const std::string& time, const SpeedStats& stats);
     void SendLauncher(const std::string& printInfo, const std::string& speed,
                       const std::string& size, const std::string& actionType,
                       const std::string& step, bool atOnce, const SpeedStats& stats);
 
-    DownloadEngine& engine_;
-    AppContext& context_;
+    DownloadEngine& engine_;  // worker thread
+    ReporterHost host_;       // set at construction; its members say their threads
+    // Worker thread, and every field below.
+    ReportQueue queue_;
+    std::string lastResponse_;
     std::function<std::time_t()> clock_;
     std::function<std::string()> ownAddress_;
     std::optional<MachineFacts> facts_;

@@ -3,17 +3,20 @@
 // queue, then running list) until it finishes. Internal to the transfer engine.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "transfer/FileBatch.h"
 #include "transfer/ReceivePacer.h"
-#include "transfer/TransferCallbacks.h"
 
 namespace orv {
 
-class DownloadEngine;
+class FileTransfers;
 
+// Worker thread: every field, except that libcurl's callbacks (also on the worker)
+// write the header and answer fields.
 struct DownloadTask {
-    DownloadEngine* engine = nullptr;
+    FileTransfers* owner = nullptr;
     std::string urlPath;     // path below a base address
     std::string localPath;   // the local file
     std::string md5;         // expected MD5 of the whole file; empty: not verified
@@ -21,15 +24,13 @@ struct DownloadTask {
     std::FILE* file = nullptr;
     int32_t retries = 0;       // failed attempts at the current address
     int32_t addressIndex = 0;  // index into the current address list
-    int32_t cookie = 0;
     uint32_t lastFlushTick = 0;
     int32_t partIndex = 0;
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)
     int32_t fileSize = 0;
     char errorText[256] = {};  // the transfer library's error buffer
-    FileDoneCallback onDone;
-    SpeedCallback onSpeed;
+    std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire
 
     // Per attempt: the offset the range request started at, the Content-Range header
     // of the latest answer, whether the answer was checked, and whether it was refused.

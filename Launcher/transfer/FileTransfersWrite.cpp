@@ -1,5 +1,5 @@
-// The file side of the engine: splitting a file into parts, resume records, the write
-// path, verification and the end of a task.
+// The file side: splitting a file into parts, resume records, the write path,
+// verification and the end of a task.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "transfer/CurlSetup.h"
-#include "transfer/DownloadEngine.h"
 #include "transfer/DownloadTask.h"
+#include "transfer/FileTransfers.h"
 #include "transfer/ResumeRecord.h"
 #include "transfer/TraceLog.h"
 
@@ -37,16 +36,16 @@ std::vector<PartRange> SplitIntoParts(int32_t size) {
 
 }  // namespace
 
-void DownloadEngine::DownloadFile(const std::string& urlPath, const std::string& localPath,
-                                  const std::string& md5, int32_t size, FileDoneCallback onDone,
-                                  SpeedCallback onSpeed, int32_t cookie, int32_t retries,
-                                  int32_t addressIndex) {
+void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& localPath,
+                                 const std::string& md5, int32_t size,
+                                 const std::shared_ptr<FileBatch>& batch, int32_t retries,
+                                 int32_t addressIndex) {
     auto done = [&](int32_t code, const std::string& message) {
-        if (onDone) {
-            onDone(cookie, code, urlPath, message);
+        if (batch && batch->fileDone) {
+            batch->fileDone(code, urlPath, message);
         }
     };
-    if (current_.empty()) {
+    if (addresses_.Current().empty()) {
         done(-1, "DownloadFile URL is empty");
         return;
     }
@@ -60,8 +59,7 @@ void DownloadEngine::DownloadFile(const std::string& urlPath, const std::string&
     }
     registry_.erase(localPath);
     auto queue = [&](const PartRange& range) {
-        QueueTask(urlPath, localPath, md5, size, onDone, onSpeed, cookie, retries, addressIndex,
-                  range);
+        QueueTask(urlPath, localPath, md5, size, batch, retries, addressIndex, range);
     };
     if (md5.empty()) {
         queue(PartRange{0, 0, size - 1});
@@ -94,36 +92,34 @@ void DownloadEngine::DownloadFile(const std::string& urlPath, const std::string&
     WriteResumeRecord(localPath, parts, md5);
 }
 
-void DownloadEngine::QueueTask(const std::string& urlPath, const std::string& localPath,
-                               const std::string& md5, int32_t size, const FileDoneCallback& onDone,
-                               const SpeedCallback& onSpeed, int32_t cookie, int32_t retries,
-                               int32_t addressIndex, const PartRange& range) {
+void FileTransfers::QueueTask(const std::string& urlPath, const std::string& localPath,
+                              const std::string& md5, int32_t size,
+                              const std::weak_ptr<FileBatch>& batch, int32_t retries,
+                              int32_t addressIndex, const PartRange& range) {
     auto task = std::make_unique<DownloadTask>();
-    task->engine = this;
+    task->owner = this;
     task->urlPath = urlPath;
     task->localPath = localPath;
     task->md5 = md5;
     task->retries = retries;
     task->addressIndex = addressIndex;
-    task->cookie = cookie;
     task->lastFlushTick = currentTick_;
     task->partIndex = range.index;
     task->begin = range.begin;
     task->end = range.end;
     task->fileSize = size;
-    task->onDone = onDone;
-    task->onSpeed = onSpeed;
+    task->batch = batch;
     waiting_.push_back(std::move(task));
     registry_[localPath].push_back(range);
 }
 
-void DownloadEngine::AddDownloaded(int64_t bytes) {
+void FileTransfers::AddDownloaded(int64_t bytes) {
     downloadedBytes_ = std::max<int64_t>(0, downloadedBytes_ + bytes);
-    AppContext::Instance().log.downloadSize = uint64_t(downloadedBytes_);
+    events_.RecordDownloaded(uint64_t(downloadedBytes_));
     ApplyProgressRule();
 }
 
-int DownloadEngine::VerifyTask(DownloadTask& task) {
+int FileTransfers::VerifyTask(DownloadTask& task) {
     if (!task.Complete()) {
         WriteTrace(task.urlPath + ":" + std::to_string(task.begin) +
                    "<=" + std::to_string(task.end) + "\n");
@@ -143,7 +139,7 @@ int DownloadEngine::VerifyTask(DownloadTask& task) {
     return 1;
 }
 
-void DownloadEngine::FinishVerified(TaskPtr task, const std::string& digest) {
+void FileTransfers::FinishVerified(TaskPtr task, const std::string& digest) {
     if (digest != task->md5) {
         WriteTrace(task->urlPath + ":" + task->md5 + "!=" + digest + "\n");
         RetryWholeFile(std::move(task));
@@ -152,12 +148,12 @@ void DownloadEngine::FinishVerified(TaskPtr task, const std::string& digest) {
     FinishTask(*task, 0, "", running_);
 }
 
-void DownloadEngine::RetryWholeFile(TaskPtr task) {
+void FileTransfers::RetryWholeFile(TaskPtr task) {
     if (AdvanceAttempt(*task)) {
         RemoveFile(task->localPath);
         RemoveFile(ResumeRecordPath(task->localPath));
-        DownloadFile(task->urlPath, task->localPath, task->md5, task->fileSize, task->onDone,
-                     task->onSpeed, task->cookie, task->retries, task->addressIndex);
+        DownloadFile(task->urlPath, task->localPath, task->md5, task->fileSize, task->batch.lock(),
+                     task->retries, task->addressIndex);
         AddDownloaded(-int64_t(task->fileSize));
         FinishTask(*task, 0, "replace", false);
         return;
@@ -165,7 +161,7 @@ void DownloadEngine::RetryWholeFile(TaskPtr task) {
     FinishTask(*task, -4, "check md5 error", running_);
 }
 
-void DownloadEngine::FinishTask(DownloadTask& task, int32_t code, const std::string& message,
+void FileTransfers::FinishTask(DownloadTask& task, int32_t code, const std::string& message,
                                 bool notify) {
     if (task.file != nullptr) {
         std::fclose(task.file);
@@ -181,12 +177,17 @@ void DownloadEngine::FinishTask(DownloadTask& task, int32_t code, const std::str
     if (code == 0 && message.empty()) {
         RemoveFile(ResumeRecordPath(task.localPath));
     }
-    if (notify && task.onDone) {
-        task.onDone(task.cookie, code, task.urlPath, message);
+    if (!notify) {
+        return;
+    }
+    // The batch is held while its callback runs: the callback may drop its owner's
+    // reference (a state change).
+    if (const std::shared_ptr<FileBatch> batch = task.batch.lock(); batch && batch->fileDone) {
+        batch->fileDone(code, task.urlPath, message);
     }
 }
 
-void DownloadEngine::SaveRecordOf(DownloadTask& task) {
+void FileTransfers::SaveRecordOf(DownloadTask& task) {
     auto entry = registry_.find(task.localPath);
     if (entry == registry_.end()) {
         return;
@@ -200,7 +201,7 @@ void DownloadEngine::SaveRecordOf(DownloadTask& task) {
     WriteResumeRecord(task.localPath, entry->second, task.md5);
 }
 
-size_t DownloadEngine::OnHeader(char* data, size_t size, size_t count, void* user) {
+size_t FileTransfers::OnHeader(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     auto* task = static_cast<DownloadTask*>(user);
     if (task == nullptr) {
@@ -225,7 +226,7 @@ size_t DownloadEngine::OnHeader(char* data, size_t size, size_t count, void* use
 // A 206 must carry exactly the range asked for (its end may fall short, which leaves
 // the part incomplete); a 200 carries the whole file, which fits only a part that
 // starts at 0. Anything else must not land at the part's offset.
-bool DownloadEngine::RangeAnswerFits(DownloadTask& task) {
+bool FileTransfers::RangeAnswerFits(DownloadTask& task) {
     long status = 0;
     curl_easy_getinfo(task.handle, CURLINFO_RESPONSE_CODE, &status);
     if (status == 200) {
@@ -242,15 +243,15 @@ bool DownloadEngine::RangeAnswerFits(DownloadTask& task) {
     return first == task.requestBegin && last >= first && last <= task.end;
 }
 
-size_t DownloadEngine::OnWrite(char* data, size_t size, size_t count, void* user) {
+size_t FileTransfers::OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* task = static_cast<DownloadTask*>(user);
-    if (task == nullptr || !task->engine->running_) {
+    if (task == nullptr || !task->owner->running_) {
         return 0;
     }
-    return task->engine->Write(*task, data, size * count);
+    return task->owner->Write(*task, data, size * count);
 }
 
-size_t DownloadEngine::Write(DownloadTask& task, const char* data, size_t size) {
+size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
     if (!IsActive(&task)) {
         WriteTrace("non work task:" + std::to_string(reinterpret_cast<uintptr_t>(task.file)) +
                    ":begin:" + std::to_string(task.begin) + ":end:" + std::to_string(task.end) +

@@ -1,5 +1,5 @@
-// Blocking requests whose answers are needed in memory: directory answers, version
-// maps and patch lists, existence probes, one absolute URL.
+#include "transfer/BlockingRequests.h"
+
 #include <curl/curl.h>
 
 #include <exception>
@@ -7,7 +7,6 @@
 #include "config/JsonFile.h"
 #include "transfer/Addresses.h"
 #include "transfer/CurlSetup.h"
-#include "transfer/DownloadEngine.h"
 
 namespace orv {
 
@@ -15,6 +14,8 @@ namespace {
 
 // Answers larger than this are refused: they are maps and lists, not files.
 constexpr size_t kMaxAnswerBytes = size_t(64) << 20;
+// A report's answer is kept only for diagnostics; a larger one is cut off.
+constexpr size_t kMaxResponseBytes = size_t(1) << 20;
 
 struct AnswerSink {
     const std::atomic<bool>* running = nullptr;
@@ -38,28 +39,53 @@ size_t TakeAnswer(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+size_t KeepResponse(char* data, size_t size, size_t count, void* user) {
+    auto* response = static_cast<std::string*>(user);
+    const size_t n = size * count;
+    if (response->size() + n > kMaxResponseBytes) {
+        return 0;
+    }
+    response->append(data, n);
+    return n;
+}
+
 }  // namespace
 
-void* DownloadEngine::NewBlockingHandle() {
+BlockingRequests::BlockingRequests(const std::atomic<bool>& running, const AddressBook& addresses)
+    : running_(running), addresses_(addresses) {}
+
+BlockingRequests::~BlockingRequests() {
+    Release();
+}
+
+void BlockingRequests::Release() {
+    for (void* handle : handles_) {
+        curl_easy_cleanup(handle);
+    }
+    handles_.clear();
+}
+
+void* BlockingRequests::NewHandle() {
     CURL* handle = curl_easy_init();
     if (handle != nullptr) {
-        blocking_.push_back(handle);
+        handles_.push_back(handle);
     }
     return handle;
 }
 
-void DownloadEngine::ReleaseBlockingHandle(void* handle) {
-    for (auto it = blocking_.begin(); it != blocking_.end(); ++it) {
+void BlockingRequests::ReleaseHandle(void* handle) {
+    for (auto it = handles_.begin(); it != handles_.end(); ++it) {
         if (*it == handle) {
-            blocking_.erase(it);
+            handles_.erase(it);
             break;
         }
     }
     curl_easy_cleanup(handle);
 }
 
-int DownloadEngine::PerformRequest(const RequestSpec& request, std::string* buffer, long* status) {
-    CURL* handle = NewBlockingHandle();
+int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* buffer,
+                                     long* status) {
+    CURL* handle = NewHandle();
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
@@ -87,38 +113,41 @@ int DownloadEngine::PerformRequest(const RequestSpec& request, std::string* buff
     const CURLcode result = curl_easy_perform(handle);
     *status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, status);
-    ReleaseBlockingHandle(handle);
+    ReleaseHandle(handle);
     return result;
 }
 
-void DownloadEngine::AttemptLoop(const std::function<bool(const std::string& base)>& attempt) {
+void BlockingRequests::AttemptLoop(
+    const std::function<bool(const std::string& base)>& attempt) {
+    const std::vector<std::string>& current = addresses_.Current();
     size_t index = 0;
     int32_t retry = 0;
     do {
-        if (attempt(current_[index])) {
+        if (attempt(current[index])) {
             return;
         }
-        if (retry + 1 < retriesPerAddress_) {
+        if (retry + 1 < kAttemptsPerAddress) {
             ++retry;
         } else {
             ++index;
             retry = 0;
         }
-    } while (index < current_.size() && running_);
+    } while (index < current.size() && running_);
 }
 
-bool DownloadEngine::DownloadMemory(const std::string& path, const std::string& body,
-                                    MemoryCallback callback, int32_t cookie) {
-    const std::string requestText = JoinUrl(path, body);
-    if (current_.empty()) {
-        if (callback) {
-            callback(cookie, -1, requestText, nullptr, 0, "DownloadMemory URL is empty");
-        }
-        return false;
+RequestAnswer BlockingRequests::DownloadMemory(const std::string& path, const std::string& body) {
+    RequestAnswer answer;
+    answer.requestText = JoinUrl(path, body);
+    if (addresses_.Current().empty()) {
+        answer.answered = true;
+        answer.code = -1;
+        answer.message = "DownloadMemory URL is empty";
+        return answer;
     }
-    std::string buffer;
-    std::string message;
-    int32_t code = -2;
+    std::string& buffer = answer.body;
+    std::string& message = answer.message;
+    int32_t& code = answer.code;
+    code = -2;
     AttemptLoop([&](const std::string& base) {
         buffer.clear();
         message.clear();
@@ -141,17 +170,16 @@ bool DownloadEngine::DownloadMemory(const std::string& path, const std::string& 
         ParseJson(buffer, nullptr, &message);
         return true;
     });
-    if (running_ && callback) {
-        callback(cookie, code, requestText, buffer.data(), int32_t(buffer.size()), message);
-    }
-    return true;
+    answer.answered = running_;
+    return answer;
 }
 
-bool DownloadEngine::RequestUrl(const std::string& url, const std::string& body,
-                                MemoryCallback callback, int32_t cookie) {
-    std::string buffer;
-    std::string message;
-    int32_t code = 0;
+RequestAnswer BlockingRequests::RequestUrl(const std::string& url, const std::string& body) {
+    RequestAnswer answer;
+    answer.requestText = JoinUrl(url, body);
+    std::string& buffer = answer.body;
+    std::string& message = answer.message;
+    int32_t& code = answer.code;
     long status = 0;
     try {
         const int result = PerformRequest(RequestSpec{url, body, 5, 8, nullptr}, &buffer, &status);
@@ -163,20 +191,20 @@ bool DownloadEngine::RequestUrl(const std::string& url, const std::string& body,
         code = -2;
         message = e.what();
     }
-    if (running_ && callback) {
-        callback(cookie, code, JoinUrl(url, body), buffer.data(), int32_t(buffer.size()), message);
-    }
-    return true;
+    answer.answered = running_;
+    return answer;
 }
 
-bool DownloadEngine::ProbeFile(const std::string& path, const std::string& body,
-                               ProbeCallback callback, int32_t cookie) {
-    if (current_.empty()) {
-        return false;
+ProbeAnswer BlockingRequests::ProbeFile(const std::string& path, const std::string& body) {
+    ProbeAnswer answer;
+    answer.requestText = JoinUrl(path, body);
+    if (addresses_.Current().empty()) {
+        return answer;
     }
-    bool exists = false;
-    int32_t code = 0;
-    std::string message;
+    answer.addressed = true;
+    bool& exists = answer.exists;
+    int32_t& code = answer.code;
+    std::string& message = answer.message;
     AttemptLoop([&](const std::string& base) {
         exists = false;
         code = 0;
@@ -202,10 +230,42 @@ bool DownloadEngine::ProbeFile(const std::string& path, const std::string& body,
         message = CurlText(result);
         return false;
     });
-    if (running_ && callback) {
-        callback(cookie, code, JoinUrl(path, body), exists, message);
+    answer.answered = running_;
+    return answer;
+}
+
+std::string BlockingRequests::SendReport(const std::string& body, const std::string& url,
+                                         bool asQuery) {
+    std::string response;
+    CURL* handle = NewHandle();
+    if (handle == nullptr) {
+        return response;
     }
-    return true;
+    curl_slist* headers =
+        curl_slist_append(nullptr, "Content-Type:application/json; charset=UTF-8");
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_HEADER, 0L);
+    std::string target = url;
+    if (!asQuery) {
+        curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    } else {
+        target += "?" + body;
+        curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
+    SetVerification(handle, caBundle_);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &KeepResponse);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 6L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 6L);
+    curl_easy_perform(handle);
+    ReleaseHandle(handle);
+    curl_slist_free_all(headers);
+    return response;
 }
 
 }  // namespace orv

@@ -1,5 +1,5 @@
-// The engine's pump: running transfers, handling finished ones by the retry rule, and
-// starting waiting parts.
+// The file side's pump: running transfers, handling finished ones by the retry rule,
+// and starting waiting parts.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "transfer/Addresses.h"
 #include "transfer/CurlSetup.h"
-#include "transfer/DownloadEngine.h"
 #include "transfer/DownloadTask.h"
+#include "transfer/FileTransfers.h"
 #include "transfer/TraceLog.h"
 
 namespace orv {
@@ -55,7 +54,7 @@ long PartTimeoutSeconds(const DownloadTask& task, int64_t limit) {
 
 }  // namespace
 
-void DownloadEngine::Update() {
+void FileTransfers::Pump() {
     if ((waiting_.empty() && ActiveCount() == 0 && ending_.empty()) || !running_) {
         return;
     }
@@ -90,7 +89,7 @@ void DownloadEngine::Update() {
     }
 }
 
-void DownloadEngine::ReadCompletions() {
+void FileTransfers::ReadCompletions() {
     int left = 0;
     while (running_) {
         CURLMsg* message = curl_multi_info_read(multi_, &left);
@@ -106,7 +105,7 @@ void DownloadEngine::ReadCompletions() {
     }
 }
 
-void DownloadEngine::HandleCompletion(void* handle, int result) {
+void FileTransfers::HandleCompletion(void* handle, int result) {
     TaskPtr task;
     {
         std::lock_guard<std::mutex> lock(activeLock_);
@@ -161,16 +160,16 @@ void DownloadEngine::HandleCompletion(void* handle, int result) {
     }
 }
 
-bool DownloadEngine::AdvanceAttempt(DownloadTask& task) const {
+bool FileTransfers::AdvanceAttempt(DownloadTask& task) const {
     ++task.retries;
-    if (task.retries >= retriesPerAddress_) {
+    if (task.retries >= kAttemptsPerAddress) {
         task.retries = 0;
         ++task.addressIndex;
     }
-    return task.addressIndex >= 0 && size_t(task.addressIndex) < current_.size();
+    return task.addressIndex >= 0 && size_t(task.addressIndex) < addresses_.Current().size();
 }
 
-bool DownloadEngine::Retry(TaskPtr& task) {
+bool FileTransfers::Retry(TaskPtr& task) {
     if (!AdvanceAttempt(*task)) {
         return false;
     }
@@ -178,7 +177,7 @@ bool DownloadEngine::Retry(TaskPtr& task) {
     return true;
 }
 
-void DownloadEngine::EndTask(TaskPtr task, int32_t code, const std::string& message) {
+void FileTransfers::EndTask(TaskPtr task, int32_t code, const std::string& message) {
     if (!ending_.empty()) {
         PendingEnd end;
         end.task = std::move(task);
@@ -191,7 +190,7 @@ void DownloadEngine::EndTask(TaskPtr task, int32_t code, const std::string& mess
     FinishTask(*task, code, message, running_);
 }
 
-void DownloadEngine::QueueVerification(TaskPtr task) {
+void FileTransfers::QueueVerification(TaskPtr task) {
     PendingEnd end;
     end.verifyId = ++lastVerifyId_;
     verifier_.Submit(end.verifyId, task->localPath);
@@ -199,7 +198,7 @@ void DownloadEngine::QueueVerification(TaskPtr task) {
     ending_.push_back(std::move(end));
 }
 
-void DownloadEngine::FinishVerifiedFiles() {
+void FileTransfers::FinishVerifiedFiles() {
     Md5Verifier::Result result;
     while (verifier_.TakeResult(&result)) {
         for (PendingEnd& end : ending_) {
@@ -223,7 +222,7 @@ void DownloadEngine::FinishVerifiedFiles() {
     }
 }
 
-void DownloadEngine::StartWaitingParts() {
+void FileTransfers::StartWaitingParts() {
     while (running_ && !paused_ && !waiting_.empty() && ActiveCount() < kMaxRunning) {
         TaskPtr task = std::move(waiting_.front());
         waiting_.pop_front();
@@ -239,7 +238,7 @@ void DownloadEngine::StartWaitingParts() {
     }
 }
 
-bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
+bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
     try {
         task.errorText[0] = '\0';
         const int64_t limit = RateLimitOfMode(mode_);
@@ -250,7 +249,8 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
             *error = "open:(" + task.localPath + ") failed,errno:" + std::to_string(errno);
             return false;
         }
-        if (task.addressIndex < 0 || size_t(task.addressIndex) >= current_.size()) {
+        const std::vector<std::string>& current = addresses_.Current();
+        if (task.addressIndex < 0 || size_t(task.addressIndex) >= current.size()) {
             // The address list was replaced by a shorter one since the part was queued.
             *error = "no address:" + std::to_string(task.addressIndex);
             return false;
@@ -260,8 +260,8 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
             *error = "no transfer handle";
             return false;
         }
-        std::string url = JoinUrl(current_[size_t(task.addressIndex)], task.urlPath);
-        if (AppContext::Instance().UseWebExtraParam) {
+        std::string url = JoinUrl(current[size_t(task.addressIndex)], task.urlPath);
+        if (webExtraParam_) {
             url += "?t=" + std::to_string(currentTick_);
         }
         const std::string range = std::to_string(task.begin) + "-" + std::to_string(task.end);
@@ -308,7 +308,7 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
     }
 }
 
-void DownloadEngine::ResumePacedTransfers() {
+void FileTransfers::ResumePacedTransfers() {
     if (paused_) {
         return;
     }
@@ -334,7 +334,7 @@ void DownloadEngine::ResumePacedTransfers() {
     }
 }
 
-bool DownloadEngine::IsActive(const DownloadTask* task) const {
+bool FileTransfers::IsActive(const DownloadTask* task) const {
     std::lock_guard<std::mutex> lock(activeLock_);
     for (const TaskPtr& entry : active_) {
         if (entry.get() == task) {
@@ -344,28 +344,31 @@ bool DownloadEngine::IsActive(const DownloadTask* task) const {
     return false;
 }
 
-int DownloadEngine::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t) {
+int FileTransfers::OnProgress(void* user, int64_t, int64_t, int64_t, int64_t) {
     auto* task = static_cast<DownloadTask*>(user);
-    if (task == nullptr || !task->engine->running_ || !task->onSpeed ||
-        !task->engine->IsActive(task)) {
+    if (task == nullptr || !task->owner->running_) {
+        return 0;
+    }
+    const std::shared_ptr<FileBatch> batch = task->batch.lock();
+    if (!batch || !batch->speedSample || !task->owner->IsActive(task)) {
         return 0;
     }
     curl_off_t speed = 0;
     if (curl_easy_getinfo(task->handle, CURLINFO_SPEED_DOWNLOAD_T, &speed) != CURLE_OK) {
         return 0;
     }
-    task->engine->lastSampledPath_ = task->localPath;
-    task->onSpeed(task->cookie, double(speed));
+    task->owner->speed_.NoteSampledPath(task->localPath);
+    batch->speedSample(double(speed));
     return 0;
 }
 
-void DownloadEngine::ApplyProgressRule() {
+void FileTransfers::ApplyProgressRule() {
     if (paused_) {
         return;
     }
     if (uint32_t(currentTick_ - lastProgressTick_) >= 1000 || downloadedBytes_ >= totalBytes_) {
         lastProgressTick_ = currentTick_;
-        Send(MSG_DOWNLOAD_SIZE, uint64_t(totalBytes_), downloadedBytes_);
+        events_.DownloadSize(totalBytes_, downloadedBytes_);
     }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Where the engine reports the files of one batch. The update-flow state that queues
+// the files owns the batch (a shared_ptr) and the engine holds it weakly: once the
+// state drops it (on Exit), the engine's later completions and samples go nowhere.
+// Both members run on the worker thread, inside the engine operation or pump that
+// produced them, and only while the engine runs. Either may be empty.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orv {
+
+struct FileBatch {
+    // A file ended: code 0 on success, negative on failure (-1 no address or
+    // incomplete, -2 start failed, -3 transfer failed, -4 MD5 mismatch); `urlPath` is
+    // the path the file was queued with; `message` is empty on success.
+    std::function<void(int32_t code, const std::string& urlPath, const std::string& message)>
+        fileDone;
+    // The average download speed of one running part, in bytes a second.
+    std::function<void(double bytesPerSecond)> speedSample;
+};
+
+}  // namespace orv

@@ -1,0 +1,78 @@
+#pragma once
+// The speed figures of a download batch: per-transfer samples, the overall speed sent
+// at most once a second, the lowest and highest speeds, and the batch figures handed to
+// the reports and the local record.
+//
+// Lives on the worker thread, like every part of the engine.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "transfer/EngineReports.h"
+#include "transfer/TransferEvents.h"
+
+namespace orv {
+
+// Snapshot of the speed statistics.
+struct SpeedStats {
+    int64_t current = 0;
+    int64_t lowest = 0;
+    int64_t highest = 0;
+    int64_t bytesAtLastSpeed = 0;
+    std::string lowestLocation;
+    size_t samples = 0;
+};
+
+// What the file side tells a sample: whether it is paused, how many parts run, the
+// batch's bytes in all and done, and the engine tick of the current pump.
+struct TransferProgress {
+    bool paused = false;
+    size_t running = 0;
+    int64_t totalBytes = 0;
+    int64_t doneBytes = 0;
+    uint32_t tick = 0;
+};
+
+class SpeedFigures {
+  public:
+    explicit SpeedFigures(TransferEvents& events);
+
+    // Where batch reports go (telemetry's seam); empty members drop them.
+    void SetReports(EngineReports reports) { reports_ = std::move(reports); }
+    const EngineReports& Reports() const { return reports_; }
+
+    // Adds a per-transfer sample; at most once a second (by the progress's tick)
+    // computes the overall speed and tells the events (not while paused).
+    void AddSample(double bytesPerSecond, const TransferProgress& progress);
+    // The local file of the part that gave the latest sample (the lowest speed's place).
+    void NoteSampledPath(const std::string& path) { lastSampledPath_ = path; }
+    // Zeroes the figures and starts the batch clock now.
+    void Reset();
+    // Drops the samples and the once-a-second tick (a new batch or a new limit).
+    void ClearSamples() { samples_.clear(); }
+    void ClearTick() { lastSpeedTick_ = 0; }
+    void SetBatchStart(uint32_t tick) { batchStart_ = tick; }
+    SpeedStats Stats() const;
+
+    // Batch figures to the launcher report (`action`), only while moving.
+    void ReportPauseSpeed(const std::string& action);
+    // Batch figures to the detail report and attribution event, and into the record.
+    void ReportBatchSpeed(const std::string& actionId, const std::string& eventName,
+                          bool onlyWhileMoving);
+
+  private:
+    TransferEvents& events_;      // outlives this object
+    EngineReports reports_;       // worker thread
+    std::deque<double> samples_;  // worker thread, and every field below
+    uint32_t lastSpeedTick_ = 0;
+    int64_t current_ = 0;
+    int64_t lowest_;
+    int64_t highest_ = 0;
+    int64_t bytesAtLastSpeed_ = 0;
+    std::string lastSampledPath_;
+    std::string lowestLocation_;
+    uint32_t batchStart_ = 0;
+};
+
+}  // namespace orv
