@@ -259,10 +259,10 @@ SettingsChange AppContext::ApplySettings(const EnvSettings& wanted, const std::s
     if (change.downloadLimit || change.predlcLimit) {
         PostToWorker([this, change] {
             if (hooks_.applySpeedLimit && change.downloadLimit) {
-                hooks_.applySpeedLimit(0);
+                hooks_.applySpeedLimit(0, change.downloadLimitValue);
             }
             if (hooks_.applySpeedLimit && change.predlcLimit) {
-                hooks_.applySpeedLimit(1);
+                hooks_.applySpeedLimit(1, change.predlcLimitValue);
             }
         });
     }

@@ -40,13 +40,15 @@ struct FlowHooks {
     std::function<void(int kind)> startFlow;
     // Worker thread: send a click report.
     std::function<void(const std::string& event, const std::string& value)> report;
+    // Worker thread: send the next queued report, if any (the resting flow, once a tick).
+    std::function<void()> sendQueuedReport;
     // UI thread: reopen the skin package and reload what depends on it.
     std::function<void()> reloadSkin;
     // UI thread, during initialisation: install the launcher's fonts.
     std::function<void()> installFonts;
     // Worker thread: apply the speed limit of transfer mode 0 (downloads) or 1
-    // (pre-download) from the current settings.
-    std::function<void(int mode)> applySpeedLimit;
+    // (pre-download): the setting's speed value when its limit is on, else 0 (none).
+    std::function<void(int mode, int32_t speedValue)> applySpeedLimit;
     // Worker thread: the settings report of a change made by the player.
     std::function<void(const SettingsChange& change)> settingsReport;
     // UI thread: show a message box and call its answer. Empty: the box is answered

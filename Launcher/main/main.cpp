@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "main/EngineSetup.h"
 #include "main/HeadlessMainWindow.h"
 #include "main/Launcher.h"
 #include "app/RunningInstance.h"
@@ -15,8 +16,6 @@
 #include "selfupdate/BuiltinFonts.h"
 #include "selfupdate/FontInstall.h"
 #include "selfupdate/SelfReplace.h"
-#include "telemetry/Telemetry.h"
-#include "transfer/DownloadEngine.h"
 #include "ui/LauncherAutomation.h"
 #include "ui/QtStartup.h"
 #include "uikit/BuiltinSkin.h"
@@ -70,17 +69,12 @@ int main(int argc, char** argv) {
     parts.hooks.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher(std::string("./") + orv::kLauncherName, launcherPending);
     };
-    parts.hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
-    parts.hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
-    parts.hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
-    parts.hooks.engineClosing = [] { orv::DownloadEngine::Instance().StopRunning(); };
-    parts.hooks.enginePause = [] { orv::DownloadEngine::Instance().TogglePause(); };
+    // The transfer engine and the reporter live as long as the process's threads.
+    orv::EngineSetup engine(orv::AppContext::Instance());
+    engine.InstallEngineHooks(&parts.hooks);
     orv::InstallFlowHooks(&parts.hooks);
     // Click, settings and flow reports, and the engine's batch reports.
-    orv::InstallTelemetry(&parts.hooks);
-    parts.hooks.applySpeedLimit = [](int mode) {
-        orv::DownloadEngine::Instance().ApplySpeedLimit(mode);
-    };
+    engine.InstallReportHooks(&parts.hooks);
     // The Qt event loop is the UI thread of the interactive run.
     parts.makeUiThread = [] { return orv::MakeQtUiThread(platform::ExecutableFolder()); };
     parts.uiStart = [&skin, &mainWindow, &automation] {

@@ -10,7 +10,8 @@
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/ApplyUpdateState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
@@ -56,13 +57,16 @@ void DownloadFilesState::Enter(State*) {
         BuildDownloads();
         return;
     }
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectDownloadAddresses();
-    if (!engine.ProbeFile(PatchFolderPath(kind, kPatchProbeName), "", RouteProbeFinished, Id())) {
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectDownload();
+    const ProbeAnswer answer = engine.Requests().ProbeFile(PatchFolderPath(kind, kPatchProbeName), "");
+    if (!answer.addressed) {
         // Without an address nothing could be fetched; waiting would hand an empty
         // download over to the apply step as if it had succeeded.
         Fail(-1, "No download address", PatchFolderPath(kind, kPatchProbeName));
+        return;
     }
+    DeliverProbe(*this, answer);
 }
 
 void DownloadFilesState::OnProbeFinished(int code, const std::string& url, bool exists,
@@ -81,10 +85,15 @@ void DownloadFilesState::BuildDownloads() {
     const FlowPaths paths = FlowPathsOf(kind);
     const VersionMap& update = context.VersionKey(paths.updateKey);
     const VersionMap& patches = context.VersionKey(paths.patchKey);
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = FlowEngine();
     result = 0;
-    engine.SelectDownloadAddresses();
+    engine.Addresses().SelectDownload();
     engine.CancelAll(0);
+    batch_ = std::make_shared<FileBatch>();
+    batch_->fileDone = [this](int32_t code, const std::string& url, const std::string& message) {
+        OnFileFinished(code, url, message);
+    };
+    batch_->speedSample = [&engine](double bytesPerSecond) { engine.AddSpeedSample(bytesPerSecond); };
     const std::string takeOver = kind == kGameFlow ? TakeOverFolder(context) : std::string();
     engine.ResetSpeedStats();
     queuedCount_ = 0;
@@ -125,12 +134,11 @@ void DownloadFilesState::BuildDownloads() {
         }
         ++queuedCount_;
         total += wanted.size;
-        engine.DownloadFile(remote, localPath, wanted.md5, wanted.size, RouteFileFinished,
-                            RouteSpeedSample, Id(), 0, 0);
+        engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_);
     }
-    engine.SetTotalBytes(total);
-    engine.SetBatchStart(FlowTickMs());
-    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
+    engine.Files().SetTotalBytes(total);
+    engine.Speed().SetBatchStart(FlowTickMs());
+    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.Files().DownloadedBytes());
 }
 
 void DownloadFilesState::Fail(int code, const std::string& message, const std::string& detail) {
@@ -162,19 +170,20 @@ void DownloadFilesState::Tick() {
         return;
     }
     AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.ReportPauseSpeed("done");
+    SpeedFigures& speed = FlowEngine().Speed();
+    speed.ReportPauseSpeed("done");
     if (kind == kGameFlow) {
         if (context.log.firstInstall) {
-            engine.ReportBatchSpeed("17", "download_game_finish", true);
+            speed.ReportBatchSpeed("17", "download_game_finish", true);
         } else {
-            engine.ReportBatchSpeed("22", "update_game_finish", true);
+            speed.ReportBatchSpeed("22", "update_game_finish", true);
         }
     }
     SetState(std::make_unique<ApplyUpdateState>(kind));
 }
 
 void DownloadFilesState::Exit(State*) {
+    batch_.reset();
     queuedCount_ = 0;
     finishedCount_ = 0;
 }

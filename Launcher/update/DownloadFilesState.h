@@ -2,9 +2,11 @@
 // Queues one transfer per needed file (the patch instead of the whole file when one
 // exists), takes files over from a pre-download of the same target version, waits for
 // every transfer and hands over to the apply step. Worker thread.
+#include <memory>
 #include <string>
 
 #include "app/State.h"
+#include "transfer/FileBatch.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -38,6 +40,9 @@ class DownloadFilesState : public State {
 
     int32_t queuedCount_ = 0;
     int32_t finishedCount_ = 0;
+    // The files queued by this state report here; dropped on Exit, so a later state
+    // hears nothing of them.
+    std::shared_ptr<FileBatch> batch_;
 };
 
 }  // namespace orv

@@ -10,7 +10,6 @@
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
-#include "transfer/DownloadEngine.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
@@ -178,7 +177,9 @@ void EnterGameState::Tick() {
     if (pollPhase_ != 0) {
         return;
     }
-    DownloadEngine::Instance().PostNextQueuedReport();
+    if (context.Hooks().sendQueuedReport) {
+        context.Hooks().sendQueuedReport();
+    }
     if (pollPhase_ != 0 || context.idleChecksOff) {
         return;
     }

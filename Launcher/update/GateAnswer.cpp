@@ -7,6 +7,7 @@
 #include "config/JsonFile.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
+#include "update/FlowEngine.h"
 #include "update/FlowErrors.h"
 #include "update/PrepareState.h"
 
@@ -31,6 +32,7 @@ void TakeLauncherOptions(const Json::Value& options, AppContext& context) {
     const Json::Value& webExtra = MemberOf(options, "UseWebExtraParam");
     if (webExtra.isBool()) {
         context.UseWebExtraParam = webExtra.asBool();
+        FlowEngine().Files().SetWebExtraParam(context.UseWebExtraParam);
     }
     const Json::Value& check = MemberOf(options, "PreDlcCheck");
     if (check.isBool()) {
@@ -73,7 +75,7 @@ void PrepareState::TakeLauncherAnswer(int code, const std::string& body) {
         return;
     }
     context.ForceUpdateLauncher = false;
-    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    FlowEngine().Addresses().SetDownloadAddresses(StringList(addresses));
     const Json::Value& activity = MemberOf(options, "ActivityAddr");
     if (activity.isString()) {
         context.ActivityAddr = activity.asString();
@@ -105,7 +107,7 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
         return;
     }
     AppContext& context = AppContext::Instance();
-    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    FlowEngine().Addresses().SetDownloadAddresses(StringList(addresses));
     const Json::Value& inlineMap = MemberOf(root, "CDN");
     if (inlineMap.isString()) {
         const std::string text = inlineMap.asString();

@@ -8,7 +8,8 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/EnterGameState.h"
 #include "update/FlowPaths.h"
 #include "update/PreDownload.h"
@@ -21,10 +22,9 @@ bool EnterGameState::StartPoll() {
         return false;
     }
     pollPhase_ = 1;
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectGateAddresses();
-    engine.DownloadMemory(PreDownloadInfoPath(AppContext::Instance().udid), "",
-                          RouteRequestFinished, Id());
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectGate();
+    DeliverRequest(*this, engine.Requests().DownloadMemory(PreDownloadInfoPath(AppContext::Instance().udid), ""));
     return true;
 }
 
@@ -61,11 +61,11 @@ void EnterGameState::OnInfoAnswer(int code, const std::string& body) {
     }
     AppContext& context = AppContext::Instance();
     pollPhase_ = 2;
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectGateAddresses();
-    engine.DownloadMemory(
-        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate), "",
-        RouteRequestFinished, Id());
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectGate();
+    DeliverRequest(*this, engine.Requests().DownloadMemory(
+        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate),
+        ""));
 }
 
 void EnterGameState::OnGateAnswer(int code, const std::string& body) {
@@ -86,11 +86,11 @@ void EnterGameState::OnGateAnswer(int code, const std::string& body) {
 
 void EnterGameState::FetchForPoll(const std::vector<std::string>& addresses, int32_t phase,
                                   const std::string& file) {
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SetDownloadAddresses(addresses);
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SetDownloadAddresses(addresses);
     pollPhase_ = phase;
-    engine.SelectDownloadAddresses();
-    engine.DownloadMemory(file, "", RouteRequestFinished, Id());
+    engine.Addresses().SelectDownload();
+    DeliverRequest(*this, engine.Requests().DownloadMemory(file, ""));
 }
 
 void EnterGameState::OnLiveMap(int code, const std::string& body) {

@@ -14,7 +14,8 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/Flow.h"
 #include "update/FlowErrors.h"
 #include "update/FlowPaths.h"
@@ -90,45 +91,49 @@ void PreDownloadState::Tick() {
         hasUpdate_ = false;
         SetPhase(kFinishPhase);
         result = kFinishPhase;
-        DownloadEngine::Instance().ReportPauseSpeed("done");
+        FlowEngine().Speed().ReportPauseSpeed("done");
     }
 }
 
 void PreDownloadState::RunPhase() {
     AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = FlowEngine();
+    BlockingRequests& requests = engine.Requests();
     switch (phase_) {
         case kInfoPhase:
             result = 0;
-            engine.SelectGateAddresses();
-            engine.DownloadMemory(PreDownloadInfoPath(context.udid), "",
-                                  RoutePreDownloadRequestFinished, Id());
+            engine.Addresses().SelectGate();
+            DeliverRequest(*this, requests.DownloadMemory(PreDownloadInfoPath(context.udid), ""));
             break;
         case kGatePhase:
             result = 0;
-            engine.SelectGateAddresses();
-            engine.DownloadMemory(GatePath(context.gate.GateKey, context.gameVersion, context.udid,
-                                           context.gate.QaGate),
-                                  "", RoutePreDownloadRequestFinished, Id());
+            engine.Addresses().SelectGate();
+            DeliverRequest(*this, requests.DownloadMemory(GatePath(context.gate.GateKey,
+                                                                   context.gameVersion, context.udid,
+                                                                   context.gate.QaGate),
+                                                          ""));
             break;
         case kCheckPhase:
             result = 0;
-            engine.SelectDownloadAddresses();
-            engine.DownloadMemory(kGameMapFile, "", RoutePreDownloadRequestFinished, Id());
+            engine.Addresses().SelectDownload();
+            DeliverRequest(*this, requests.DownloadMemory(kGameMapFile, ""));
             break;
         case kPatchListPhase:
             result = 0;
-            engine.SelectDownloadAddresses();
-            engine.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), "",
-                                  RoutePreDownloadRequestFinished, Id());
+            engine.Addresses().SelectDownload();
+            DeliverRequest(*this,
+                           requests.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), ""));
             break;
         case kDownloadPhase: {
-            engine.SelectDownloadAddresses();
+            engine.Addresses().SelectDownload();
             const std::string probe = PatchFolderPath(kGameFlow, kPatchProbeName);
+            const ProbeAnswer answer = requests.ProbeFile(probe, "");
             // Without an address the probe answers nothing; asking again every tick
             // would never end.
-            if (!engine.ProbeFile(probe, "", RoutePreDownloadProbeFinished, Id())) {
+            if (!answer.addressed) {
                 Fail(-1, "No download address", probe);
+            } else {
+                DeliverProbe(*this, answer);
             }
             break;
         }
@@ -156,7 +161,7 @@ void PreDownloadState::EndWithError() {
 void PreDownloadState::OnRequestFinished(int code, const std::string& url, const std::string& body,
                                          int, const std::string& error) {
     result = -1;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    AddressBook& addresses = FlowEngine().Addresses();
     if (code < 0) {
         if (phase_ == kPatchListPhase) {
             SetPhase(kDownloadPhase);  // whole files then
@@ -171,27 +176,27 @@ void PreDownloadState::OnRequestFinished(int code, const std::string& url, const
     }
     switch (phase_) {
         case kInfoPhase: {
-            std::vector<std::string> addresses;
+            std::vector<std::string> channel;
             std::string parseError;
-            const bool found = ChannelAnswerAddresses(body, &addresses, &parseError);
-            if (found && !addresses.empty()) {
-                engine.SetDownloadAddresses(addresses);
+            const bool found = ChannelAnswerAddresses(body, &channel, &parseError);
+            if (found && !channel.empty()) {
+                addresses.SetDownloadAddresses(channel);
             }
-            const int32_t next = (found && !addresses.empty()) ? kCheckPhase : kGatePhase;
+            const int32_t next = (found && !channel.empty()) ? kCheckPhase : kGatePhase;
             SetPhase(next);
             result = next;
             break;
         }
         case kGatePhase: {
-            std::vector<std::string> addresses;
+            std::vector<std::string> gate;
             std::vector<std::string> preDownload;
             std::string parseError;
-            if (!AnswerAddresses(body, &addresses, &preDownload, &parseError, true)) {
+            if (!AnswerAddresses(body, &gate, &preDownload, &parseError, true)) {
                 Fail(0, "PreDlc parse gate dlcAddr Failed:" + parseError, ResponseDetail(body));
             } else if (preDownload.empty()) {
                 Fail(0, "", "");  // nothing announced: a silent stop
             } else {
-                engine.SetDownloadAddresses(preDownload);
+                addresses.SetDownloadAddresses(preDownload);
                 SetPhase(kCheckPhase);
                 result = kCheckPhase;
             }
@@ -289,11 +294,16 @@ void PreDownloadState::OnProbeFinished(int code, const std::string& url, bool ex
 
 void PreDownloadState::BuildPreDownloads() {
     AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectDownloadAddresses();
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectDownload();
     engine.CancelAll(1);
     result = 0;
     engine.ResetSpeedStats();
+    batch_ = std::make_shared<FileBatch>();
+    batch_->fileDone = [this](int32_t code, const std::string& url, const std::string& message) {
+        OnFileFinished(code, url, message);
+    };
+    batch_->speedSample = [this](double bytesPerSecond) { OnSpeedSample(bytesPerSecond); };
 
     const VersionMap& update = context.VersionKey("_update_predownload_version_");
     const VersionMap& patches = context.VersionKey("_predownload_patch_version_");
@@ -322,15 +332,14 @@ void PreDownloadState::BuildPreDownloads() {
         total += item.size;
     }
     for (const auto& [local, item] : items) {
-        engine.DownloadFile(item.remote, local, item.md5, item.size, RoutePreDownloadFileFinished,
-                            RoutePreDownloadSpeedSample, Id(), 0, 0);
+        engine.Files().DownloadFile(item.remote, local, item.md5, item.size, batch_);
         if (result < 0) {
             break;
         }
     }
-    engine.SetTotalBytes(total);
-    engine.SetBatchStart(FlowTickMs());
-    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
+    engine.Files().SetTotalBytes(total);
+    engine.Speed().SetBatchStart(FlowTickMs());
+    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.Files().DownloadedBytes());
     SendPreDownloadPage(2, 1);
     context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 3);
 }
@@ -344,7 +353,7 @@ void PreDownloadState::OnFileFinished(int code, const std::string& url, const st
 }
 
 void PreDownloadState::OnSpeedSample(double bytesPerSecond) {
-    DownloadEngine::Instance().AddSpeedSample(bytesPerSecond);
+    FlowEngine().AddSpeedSample(bytesPerSecond);
 }
 
 void PreDownloadState::Finish() {
@@ -367,8 +376,9 @@ void PreDownloadState::Finish() {
 }
 
 void PreDownloadState::Exit(State*) {
+    batch_.reset();
     if (phase_ == kDownloadPhase) {
-        DownloadEngine::Instance().CancelAll(1);
+        FlowEngine().CancelAll(1);
     }
     SetPhase(0);
     remaining_ = 0;

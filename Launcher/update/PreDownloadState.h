@@ -7,9 +7,11 @@
 // version's pre-download folder under their MD5, where the game update takes them
 // over. Worker thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/State.h"
+#include "transfer/FileBatch.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -48,6 +50,8 @@ class PreDownloadState : public State {
     int32_t phase_ = 0;
     int32_t remaining_ = 0;
     bool hasUpdate_ = false;
+    // The files queued by this state report here; dropped on Exit.
+    std::shared_ptr<FileBatch> batch_;
 };
 
 }  // namespace orv

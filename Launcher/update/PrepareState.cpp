@@ -10,7 +10,8 @@
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
@@ -75,27 +76,20 @@ void PrepareState::Enter(State*) {
         PrepareGame();
     }
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectGateAddresses();
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectGate();
     const std::string path =
         GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate);
-    engine.DownloadMemory(path, "", RouteRequestFinished, Id());
+    DeliverRequest(*this, engine.Requests().DownloadMemory(path, ""));
 }
 
 void PrepareState::FetchPublicAddress() {
     AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.RequestUrl(
-        engine.IpEchoUrl(), "",
-        [&context](int32_t, int32_t code, const std::string&, const char* data, int32_t size,
-                   const std::string&) {
-            const std::string body =
-                (data != nullptr && size > 0) ? std::string(data, size_t(size)) : std::string();
-            if (context.Hooks().learnPublicAddress) {
-                context.Hooks().learnPublicAddress(code, body);
-            }
-        },
-        Id());
+    DownloadEngine& engine = FlowEngine();
+    const RequestAnswer answer = engine.Requests().RequestUrl(engine.IpEchoUrl(), "");
+    if (answer.answered && context.Hooks().learnPublicAddress) {
+        context.Hooks().learnPublicAddress(answer.code, answer.body);
+    }
 }
 
 void PrepareState::StopRunningPreDownload() {
@@ -105,8 +99,8 @@ void PrepareState::StopRunningPreDownload() {
     }
     // The state's phase, not its result: while it downloads, its result is 0.
     if (context.publishedPreDownloadPhase == kPreDownloadDownloading) {
-        DownloadEngine& engine = DownloadEngine::Instance();
-        engine.ReportPauseSpeed("pause");
+        DownloadEngine& engine = FlowEngine();
+        engine.Speed().ReportPauseSpeed("pause");
         engine.CancelAll(0);
         context.preDownloadWanted = !context.preDownloadPaused;
         context.SendToMainWindow(kMsgPreDownloadPage, WParam(-1), -1);

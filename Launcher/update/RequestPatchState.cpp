@@ -3,7 +3,8 @@
 #include "app/AppContext.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
@@ -15,9 +16,10 @@ void RequestPatchState::Enter(State*) {
     patchKey_ = FlowPathsOf(kind).patchKey;
     AppContext::Instance().ResetVersionKey(patchKey_);
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectDownloadAddresses();
-    engine.DownloadMemory(PatchFolderPath(kind, "patch_list.txt"), "", RouteRequestFinished, Id());
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectDownload();
+    DeliverRequest(*this,
+                   engine.Requests().DownloadMemory(PatchFolderPath(kind, "patch_list.txt"), ""));
 }
 
 void RequestPatchState::OnRequestFinished(int code, const std::string&, const std::string& body,

@@ -5,7 +5,8 @@
 #include "base/FileUtil.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
+#include "update/FlowEngine.h"
+#include "update/StateAnswers.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
@@ -19,9 +20,9 @@ void RequestRemoteState::Enter(State*) {
     context.SendToMainWindow(MSG_REFRESH, 0, 0);
     paths_ = FlowPathsOf(kind);
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
-    engine.SelectDownloadAddresses();
-    engine.DownloadMemory(paths_.remoteMapName, "", RouteRequestFinished, Id());
+    DownloadEngine& engine = FlowEngine();
+    engine.Addresses().SelectDownload();
+    DeliverRequest(*this, engine.Requests().DownloadMemory(paths_.remoteMapName, ""));
     context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 95);
 }
 

@@ -7,6 +7,7 @@
 #include "CtlStatus.h"
 #include "ProgressView.h"
 #include "app/AppContext.h"
+#include "main/EngineSetup.h"
 #include "main/MainThread.h"
 #include "app/PlainUiThread.h"
 #include "base/FileUtil.h"
@@ -15,7 +16,6 @@
 #include "base/TextUtil.h"
 #include "config/EnvSettings.h"
 #include "platform/Clock.h"
-#include "transfer/DownloadEngine.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
 #include "update/GameRepair.h"
@@ -58,6 +58,8 @@ class Session {
     const CtlIo& io_;
     ProgressView view_;
     PlainUiThread ui_;
+    // The transfer engine of the session; reports are not wired, so nothing is reported.
+    EngineSetup engine_{AppContext::Instance()};
     // Worker thread only.
     bool gameSetupDone_ = false;
     // UI thread only.
@@ -107,13 +109,7 @@ int Session::Run() {
 
 LauncherParts Session::Parts() {
     LauncherParts parts;
-    parts.hooks.engineInitialize = [] { DownloadEngine::Instance().Initialize(); };
-    parts.hooks.enginePump = [] { DownloadEngine::Instance().Update(); };
-    parts.hooks.engineStop = [] { DownloadEngine::Instance().Shutdown(); };
-    parts.hooks.engineClosing = [] { DownloadEngine::Instance().StopRunning(); };
-    parts.hooks.applySpeedLimit = [](int mode) {
-        DownloadEngine::Instance().ApplySpeedLimit(mode);
-    };
+    engine_.InstallEngineHooks(&parts.hooks);
     parts.hooks.startFlow = [this](int kind) { FirstFlow(kind); };
     parts.hooks.messageBox = [this](const MessageBoxRequest& box) { Answer(box); };
     parts.hooks.diskSpace = io_.diskSpace;

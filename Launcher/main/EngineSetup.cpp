@@ -1,0 +1,109 @@
+#include "main/EngineSetup.h"
+
+#include "app/GameProcess.h"
+#include "platform/Disk.h"
+#include "update/FlowEngine.h"
+
+namespace orv {
+
+namespace {
+
+uint64_t FreeBytes(const AppContext& context, const std::string& folder) {
+    uint64_t available = 0;
+    if (context.Hooks().diskSpace) {
+        return context.Hooks().diskSpace(folder, &available) ? available : 0;
+    }
+    uint64_t total = 0;
+    return platform::DiskSpace(folder, &total, &available) ? available : 0;
+}
+
+}  // namespace
+
+TransferSettings TransferSettingsOf(const AppContext& context) {
+    TransferSettings settings;
+    settings.gateURLs = context.gate.GateURLs;
+    settings.dlcURLs = context.gate.DlcURLs;
+    settings.trackURL = context.gate.TrackURL;
+    settings.attributionURL = context.gate.AttributionURL;
+    settings.ipEchoURL = context.gate.IpEchoURL;
+    settings.caBundle = context.gate.CaBundle;
+    settings.useWebExtraParam = context.UseWebExtraParam;
+    settings.downloadLimit = TransferRateLimit(context.env.downloadLimit, context.env.downloadSpeed);
+    settings.preDownloadLimit = TransferRateLimit(context.env.predlcLimit, context.env.predlcSpeed);
+    return settings;
+}
+
+AppSnapshot ReportSnapshotOf(const AppContext& context) {
+    AppSnapshot app;
+    app.deviceId = context.udid;
+    app.gid = context.gid;
+    app.installPackageType = context.installPackageType;
+    app.languageCode = context.env.languageCode;
+    app.gameFolder =
+        context.env.gamePath.empty() ? context.DefaultGameFolder() : context.env.gamePath;
+    app.gameVersion = context.gameVersion;
+    app.remoteVersion = context.remoteVersion;
+    app.remoteGameVersion = context.remoteGameVersion;
+    app.preDownloadVersion = context.preDownloadVersion;
+    app.publicAddress = context.publicAddress;
+    app.downloadSpeedSetting = context.env.downloadSpeed;
+    app.launcherFolder = context.LauncherFolder();
+    app.freeBytes = FreeBytes(context, app.gameFolder);
+    app.gameRunning = GameRunning();
+    return app;
+}
+
+EngineSetup::EngineSetup(AppContext& context)
+    : context_(context),
+      events_(context),
+      engine_(events_),
+      reporter_(engine_, ReporterHost{
+                             [&context] { return ReportSnapshotOf(context); },
+                             [&context](std::function<void()> work) {
+                                 return context.PostToWorker(std::move(work));
+                             },
+                             [&context](const std::string& address) {
+                                 context.publicAddress = address;
+                             },
+                         }) {
+    SetFlowEngine(&engine_);
+}
+
+EngineSetup::~EngineSetup() {
+    SetFlowEngine(nullptr);
+}
+
+void EngineSetup::InstallEngineHooks(FlowHooks* hooks) {
+    hooks->engineInitialize = [this] { engine_.Initialize(TransferSettingsOf(context_)); };
+    hooks->enginePump = [this] { engine_.Update(); };
+    hooks->engineStop = [this] {
+        reporter_.DropQueued();
+        engine_.Shutdown();
+    };
+    hooks->engineClosing = [this] { engine_.StopRunning(); };
+    hooks->enginePause = [this] { engine_.TogglePause(); };
+    hooks->applySpeedLimit = [this](int mode, int32_t speedValue) {
+        engine_.ApplySpeedLimit(mode, TransferRateLimit(true, speedValue));
+    };
+}
+
+void EngineSetup::InstallReportHooks(FlowHooks* hooks) {
+    engine_.Speed().SetReports(reporter_.EngineSeam());
+    hooks->report = [this](const std::string& uiType, const std::string& action) {
+        reporter_.ReportUiClick(uiType, action);
+    };
+    hooks->settingsReport = [this](const SettingsChange& change) {
+        reporter_.ReportSettings(change.autoStartValue, change.closeValue,
+                                 change.downloadLimitValue, change.predlcLimitValue);
+    };
+    hooks->learnPublicAddress = [this](int32_t code, const std::string& body) {
+        reporter_.LearnPublicAddress(code, body);
+    };
+    hooks->flowReport = [this](const std::string& report, const std::string& action,
+                               const std::string& detail) {
+        reporter_.FlowReport(report, action, detail);
+    };
+    hooks->sendQueuedReport = [this] { reporter_.SendNextQueued(); };
+}
+
+}  // namespace orv
