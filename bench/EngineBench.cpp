@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "transfer/DownloadEngine.h"
 
@@ -92,7 +92,7 @@ void Pump(orv::DownloadEngine& engine, Done done, double limitSeconds) {
     const auto start = std::chrono::steady_clock::now();
     while (!done() && SecondsSince(start) < limitSeconds) {
         engine.Update();
-        if (engine.ActiveCount() == 0 && engine.WaitingCount() == 0) {
+        if (engine.Files().ActiveCount() == 0 && engine.Files().WaitingCount() == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -118,36 +118,35 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::current_path(options.out);
-    orv::AppContext& context = orv::AppContext::Instance();
-    context.gate.CaBundle = options.ca;
-    context.env.downloadLimit = options.limit > 0;
-    context.env.downloadSpeed = options.limit;
+    orv::TransferSettings settings;
+    settings.caBundle = options.ca;
+    settings.downloadLimit = orv::TransferRateLimit(options.limit > 0, options.limit);
 
-    orv::DownloadEngine engine;
-    engine.SetMainWindowSink([](uint32_t, uint64_t, int64_t) {});
-    engine.Initialize();
-    engine.SetDownloadAddresses({options.base});
-    engine.SelectDownloadAddresses();
+    orv::RecordOnlyEvents events;
+    orv::DownloadEngine engine(events);
+    engine.Initialize(settings);
+    engine.Addresses().SetDownloadAddresses({options.base});
+    engine.Addresses().SelectDownload();
     int64_t total = 0;
     for (const Entry& entry : entries) {
         total += entry.size;
     }
-    engine.SetTotalBytes(total);
+    engine.Files().SetTotalBytes(total);
 
     size_t finished = 0;
     size_t failed = 0;
+    auto batch = std::make_shared<orv::FileBatch>();
+    batch->fileDone = [&](int32_t code, const std::string& url, const std::string& message) {
+        ++finished;
+        if (code != 0) {
+            ++failed;
+            std::fprintf(stderr, "%s: %d %s\n", url.c_str(), code, message.c_str());
+        }
+    };
     const auto start = std::chrono::steady_clock::now();
     for (const Entry& entry : entries) {
-        engine.DownloadFile(
-            entry.path, "files/" + entry.path, options.md5 ? entry.md5 : "", entry.size,
-            [&](int32_t, int32_t code, const std::string& url, const std::string& message) {
-                ++finished;
-                if (code != 0) {
-                    ++failed;
-                    std::fprintf(stderr, "%s: %d %s\n", url.c_str(), code, message.c_str());
-                }
-            },
-            nullptr, 0, 0, 0);
+        engine.Files().DownloadFile(entry.path, "files/" + entry.path,
+                                    options.md5 ? entry.md5 : "", entry.size, batch);
     }
     if (options.limit > 0) {
         // The engine paces each transfer with its own receive budget; the first moments
@@ -156,12 +155,12 @@ int main(int argc, char** argv) {
         const double warmUp = 15.0;
         Pump(
             engine, [] { return false; }, warmUp);
-        const int64_t before = engine.DownloadedBytes();
+        const int64_t before = engine.Files().DownloadedBytes();
         const auto measureStart = std::chrono::steady_clock::now();
         Pump(
             engine, [] { return false; }, options.seconds);
         const double seconds = SecondsSince(measureStart);
-        const double rate = double(engine.DownloadedBytes() - before) / seconds;
+        const double rate = double(engine.Files().DownloadedBytes() - before) / seconds;
         const double target = double(options.limit) * 1020.0;
         std::printf("limit %d: %.0f B/s over %.1f s, %.3f x %.0f B/s\n", options.limit, rate,
                     seconds, rate / target, target);

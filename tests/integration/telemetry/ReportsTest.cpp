@@ -15,6 +15,7 @@
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
+#include "main/EngineSetup.h"
 #include "telemetry/Reporter.h"
 #include "transfer/Addresses.h"
 #include "transfer/DownloadEngine.h"
@@ -79,8 +80,7 @@ class ReportsTest : public ::testing::Test {
 
         server_.Route(kTrackPath, [](const HttpRequest&, int) { return Reply(200, "ok"); });
         server_.Route(kAdjustPath, [](const HttpRequest&, int) { return Reply(200, "ok"); });
-        engine_.SetMainWindowSink([](uint32_t, uint64_t, int64_t) {});
-        engine_.Initialize();
+        engine_.Initialize(orv::TransferSettingsOf(context));
 
         reporter_.SetClock([] { return std::time_t(1700000000); });
         orv::MachineFacts facts;
@@ -123,8 +123,8 @@ class ReportsTest : public ::testing::Test {
     void SendQueued() {
         OnWorker();
         OnWorker([this] {
-            while (engine_.QueuedReports(engine_.TrackUrl()) > 0) {
-                engine_.PostNextQueuedReport();
+            while (reporter_.QueuedReports(engine_.TrackUrl()) > 0) {
+                reporter_.SendNextQueued();
             }
         });
     }
@@ -141,8 +141,9 @@ class ReportsTest : public ::testing::Test {
     std::unique_ptr<CurrentDir> here_;
     TestHttpServer server_;
     std::string token_;
-    orv::DownloadEngine engine_;
-    orv::Reporter reporter_{engine_, orv::AppContext::Instance()};
+    orv::EngineSetup setup_{orv::AppContext::Instance()};
+    orv::DownloadEngine& engine_ = setup_.Engine();
+    orv::Reporter& reporter_ = setup_.Reports();
     orv::TaskThread worker_{"MiscThread", 1};
 };
 
@@ -177,7 +178,7 @@ TEST_F(ReportsTest, QueuedRecordsLeaveInOrderWithExactBodies) {
 
 TEST_F(ReportsTest, ClickAndSettingsHooksQueueTheirRecords) {
     orv::FlowHooks hooks;
-    reporter_.InstallHooks(&hooks);
+    setup_.InstallReportHooks(&hooks);
     orv::SettingsChange change;
     change.any = true;
     change.closeValue = "1";
@@ -198,7 +199,7 @@ TEST_F(ReportsTest, ClickAndSettingsHooksQueueTheirRecords) {
 }
 
 TEST_F(ReportsTest, EngineResumeSendsDetailAndAttributionAtOnce) {
-    engine_.SetReports(reporter_.EngineSeam());
+    engine_.Speed().SetReports(reporter_.EngineSeam());
     // Pausing while nothing moves sends nothing; resuming sends "16" and its event.
     OnWorker([this] { engine_.TogglePause(); });
     OnWorker();
@@ -247,13 +248,9 @@ TEST_F(ReportsTest, PublicAddressIsLearnedFromTheEchoServer) {
         SCOPED_TRACE(cases[i].address);
         server_.Route("/ip", [reply = cases[i].reply](const HttpRequest&, int) { return reply; });
         OnWorker([this] {
-            engine_.RequestUrl(
-                engine_.IpEchoUrl(), "",
-                [this](int32_t, int32_t code, const std::string&, const char* data, int32_t size,
-                       const std::string&) {
-                    reporter_.LearnPublicAddress(code, data ? std::string(data, size_t(size)) : "");
-                },
-                0);
+            const orv::RequestAnswer answer =
+                engine_.Requests().RequestUrl(engine_.IpEchoUrl(), "");
+            reporter_.LearnPublicAddress(answer.code, answer.body);
         });
         OnWorker();
         EXPECT_EQ(orv::AppContext::Instance().publicAddress, cases[i].address);
@@ -278,12 +275,14 @@ TEST_F(ReportsTest, TheTokenStaysOutOfTheTraceLogAndTheBodies) {
     server_.Route("/files/missing.bin", [](const HttpRequest&, int) { return Reply(404, "no"); });
     bool done = false;
     OnWorker([this, &done] {
-        engine_.SetDownloadAddresses({server_.BaseUrl() + "files"});
-        engine_.SelectDownloadAddresses();
-        engine_.DownloadFile(
-            "missing.bin", "./missing.bin", "00000000000000000000000000000000", 10,
-            [&done](int32_t, int32_t, const std::string&, const std::string&) { done = true; },
-            nullptr, 1, 1, 0);
+        engine_.Addresses().SetDownloadAddresses({server_.BaseUrl() + "files"});
+        engine_.Addresses().SelectDownload();
+        auto batch = std::make_shared<orv::FileBatch>();
+        batch->fileDone = [&done](int32_t, const std::string&, const std::string&) {
+            done = true;
+        };
+        engine_.Files().DownloadFile("missing.bin", "./missing.bin",
+                                     "00000000000000000000000000000000", 10, batch, 1, 0);
         const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done && std::chrono::steady_clock::now() < stop) {
             engine_.Update();

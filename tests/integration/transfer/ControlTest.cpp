@@ -17,17 +17,17 @@ TEST_F(EngineTest, PauseStopsNewPartsAndResumeRestartsThem) {
     const std::string content = PatternBytes(20000);
     server_.ServeFile("/p.bin", content);
     engine_.TogglePause();
-    EXPECT_TRUE(engine_.Paused());
+    EXPECT_TRUE(engine_.Files().Paused());
     EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 1));
     Queue("p.bin", "p.bin", Md5Of(content), 20000);
     for (int i = 0; i < 20; ++i) {
         engine_.Update();
     }
-    EXPECT_EQ(engine_.ActiveCount(), 0u);
+    EXPECT_EQ(engine_.Files().ActiveCount(), 0u);
     EXPECT_EQ(server_.Requests("/p.bin"), 0);
 
     engine_.TogglePause();
-    EXPECT_FALSE(engine_.Paused());
+    EXPECT_FALSE(engine_.Files().Paused());
     EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 0));
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0);
@@ -41,9 +41,9 @@ TEST_F(EngineTest, PausedTransferHoldsUntilResumed) {
         reply.bytesPerSecond = 100000;
         return reply;
     });
-    engine_.SetTotalBytes(60000);
+    engine_.Files().SetTotalBytes(60000);
     Queue("slow.bin", "slow.bin", "", 60000);
-    Pump([&] { return engine_.DownloadedBytes() > 0; });
+    Pump([&] { return engine_.Files().DownloadedBytes() > 0; });
     engine_.TogglePause();
     const size_t sizeMessages = messages_.size();
     for (int i = 0; i < 100; ++i) {
@@ -65,15 +65,13 @@ TEST_F(EngineTest, PausedTransferHoldsUntilResumed) {
 }
 
 TEST_F(EngineTest, SpeedLimitOfTheOtherModeChangesNothing) {
-    orv::AppContext::Instance().env.downloadLimit = true;
-    orv::AppContext::Instance().env.downloadSpeed = 100;
     engine_.CancelAll(0);
     engine_.AddSpeedSample(1000);
     engine_.AddSpeedSample(2000);
-    engine_.ApplySpeedLimit(1);
-    EXPECT_EQ(engine_.Stats().samples, 2u);
-    engine_.ApplySpeedLimit(0);
-    EXPECT_EQ(engine_.Stats().samples, 0u);
+    engine_.ApplySpeedLimit(1, orv::TransferRateLimit(true, 100));
+    EXPECT_EQ(engine_.Speed().Stats().samples, 2u);
+    engine_.ApplySpeedLimit(0, orv::TransferRateLimit(true, 100));
+    EXPECT_EQ(engine_.Speed().Stats().samples, 0u);
     EXPECT_EQ(orv::TransferRateLimit(true, 100), 20400);
     EXPECT_EQ(orv::TransferRateLimit(false, 100), 0);
 }
@@ -81,39 +79,35 @@ TEST_F(EngineTest, SpeedLimitOfTheOtherModeChangesNothing) {
 // Under a limit the engine pauses a transfer whenever its budget is spent and resumes it
 // from Update: the held blocks still land at their offsets and the file verifies.
 TEST_F(EngineTest, PacedTransferDeliversTheWholeFile) {
-    orv::AppContext::Instance().env.downloadLimit = true;
-    orv::AppContext::Instance().env.downloadSpeed = 1000;  // 204,000 B/s
+    Limit(1000);  // 204,000 B/s
     const std::string content = PatternBytes(150000, 3);
     server_.ServeFile("/paced.bin", content);
-    engine_.SetTotalBytes(150000);
+    engine_.Files().SetTotalBytes(150000);
     Queue("paced.bin", "paced.bin", Md5Of(content), 150000);
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0) << done_[0].message;
     EXPECT_EQ(Read("paced.bin"), content);
-    EXPECT_GT(engine_.PacedPauses(), 0u);
-    EXPECT_EQ(engine_.DownloadedBytes(), 150000);
+    EXPECT_GT(engine_.Files().PacedPauses(), 0u);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), 150000);
 }
 
 // A user pause and resume on top of the pacing's own pauses loses nothing, and lifting
 // the limit resumes a transfer that waits for its budget (at the old limit of 2,040 B/s
 // the rest would outlast the watchdog).
 TEST_F(EngineTest, LiftingTheLimitResumesAPacedTransfer) {
-    orv::AppContext& context = orv::AppContext::Instance();
-    context.env.downloadLimit = true;
-    context.env.downloadSpeed = 10;
+    Limit(10);
     const std::string content = PatternBytes(200000, 4);
     server_.ServeFile("/lift.bin", content);
-    engine_.SetTotalBytes(200000);
+    engine_.Files().SetTotalBytes(200000);
     Queue("lift.bin", "lift.bin", Md5Of(content), 200000);
-    ASSERT_TRUE(Pump([&] { return engine_.PacedPauses() > 0; }));
+    ASSERT_TRUE(Pump([&] { return engine_.Files().PacedPauses() > 0; }));
     engine_.TogglePause();
     for (int i = 0; i < 20; ++i) {
         engine_.Update();
     }
     engine_.TogglePause();
     EXPECT_TRUE(done_.empty());
-    context.env.downloadLimit = false;
-    engine_.ApplySpeedLimit(0);
+    engine_.ApplySpeedLimit(0, 0);
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0) << done_[0].message;
     EXPECT_EQ(Read("lift.bin"), content);

@@ -22,7 +22,6 @@ TEST_F(EngineTest, ServerErrorsEverywhereGiveThreeAttemptsPerAddressThenMinusThr
     EXPECT_EQ(done_[0].code, -3);
     EXPECT_EQ(done_[0].message, "0,500");
     EXPECT_EQ(done_[0].url, "f.bin");
-    EXPECT_EQ(done_[0].cookie, 7);
     EXPECT_EQ(server_.Requests("/a/f.bin"), 3);
     EXPECT_EQ(server_.Requests("/b/f.bin"), 3);
     // The error pages never reached the file.
@@ -93,18 +92,46 @@ TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     ASSERT_EQ(done_.size(), 1u);
     EXPECT_EQ(done_[0].code, 0);
     EXPECT_TRUE(orv::FileExists("deep/folder/empty.txt"));
-    EXPECT_EQ(engine_.WaitingCount(), 0u);
+    EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
     EXPECT_EQ(server_.Requests("/empty.txt"), 0);
 }
 
 TEST_F(EngineTest, NoAddressFailsAtOnce) {
     UseAddresses({});
-    engine_.SelectDownloadAddresses();
+    engine_.Addresses().SelectDownload();
     Queue("x", "x", "", 10);
     // The gate configuration is empty, so the download list is the empty one given.
     ASSERT_EQ(done_.size(), 1u);
     EXPECT_EQ(done_[0].code, -1);
     EXPECT_EQ(done_[0].message, "DownloadFile URL is empty");
+}
+
+// Once its owner drops the batch, the engine's later completions and samples of its
+// files go nowhere; the files are still fetched whole.
+TEST_F(EngineTest, DroppedBatchHearsNothingMore) {
+    const std::string content = PatternBytes(60000, 7);
+    server_.Route("/late.bin", [&](const HttpRequest& r, int) {
+        HttpReply reply = ServeBytes(content, r);
+        reply.stallMs = 200;
+        return reply;
+    });
+    int samples = 0;
+    auto batch = std::make_shared<orv::FileBatch>();
+    batch->fileDone = [this](int32_t code, const std::string& url, const std::string& m) {
+        done_.push_back(FileDone{code, url, m});
+    };
+    batch->speedSample = [&samples](double) { ++samples; };
+    engine_.Files().DownloadFile("late.bin", "late.bin", Md5Of(content), 60000, batch);
+    batch.reset();
+    ASSERT_TRUE(Pump([&] {
+        return engine_.Files().WaitingCount() == 0 && engine_.Files().ActiveCount() == 0 &&
+               Read("late.bin") == content;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        engine_.Update();
+    }
+    EXPECT_TRUE(done_.empty());
+    EXPECT_EQ(samples, 0);
 }
 
 TEST_F(EngineTest, FilesSplitIntoThirtyTwoMebibyteParts) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
@@ -20,7 +20,6 @@
 namespace orvtest {
 
 struct FileDone {
-    int32_t cookie = 0;
     int32_t code = 0;
     std::string url;
     std::string message;
@@ -32,22 +31,33 @@ struct Message {
     int64_t lParam = 0;
 };
 
+// The engine's events as the main window would see them, and the record in memory.
+class RecordingEvents : public orv::RecordOnlyEvents {
+  public:
+    void DownloadSize(int64_t total, int64_t done) override {
+        messages.push_back(Message{orv::MSG_DOWNLOAD_SIZE, uint64_t(total), done});
+    }
+    void DownloadSpeed(int64_t secondsLeft, int64_t bytesPerSecond) override {
+        messages.push_back(Message{orv::MSG_DOWNLOAD_SPEED, uint64_t(secondsLeft), bytesPerSecond});
+    }
+    void DownloadPaused(bool paused) override {
+        messages.push_back(Message{orv::MSG_DOWNLOAD_PAUSED, 0, paused ? 1 : 0});
+    }
+
+    std::vector<Message> messages;
+};
+
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(temp_.path().empty());
         here_ = std::make_unique<CurrentDir>(temp_.path());
         orv::CreateDirectories("./save");
-        orv::AppContext& context = orv::AppContext::Instance();
-        context.gate = orv::GateConfig{};
-        context.env = orv::EnvSettings{};
-        context.log = orv::LogRecord{};
-        context.UseWebExtraParam = false;
         ASSERT_TRUE(server_.Start());
-        engine_.SetMainWindowSink([this](uint32_t code, uint64_t w, int64_t l) {
-            messages_.push_back(Message{code, w, l});
-        });
-        engine_.Initialize();
+        engine_.Initialize(orv::TransferSettings{});
+        batch_->fileDone = [this](int32_t code, const std::string& url, const std::string& m) {
+            done_.push_back(FileDone{code, url, m});
+        };
         UseAddresses({server_.BaseUrl()});
     }
 
@@ -58,19 +68,19 @@ class EngineTest : public ::testing::Test {
     }
 
     void UseAddresses(const std::vector<std::string>& addresses) {
-        engine_.SetDownloadAddresses(addresses);
-        engine_.SelectDownloadAddresses();
+        engine_.Addresses().SetDownloadAddresses(addresses);
+        engine_.Addresses().SelectDownload();
     }
 
     // Queues `urlPath` into `local` and collects its completions in done_.
     void Queue(const std::string& urlPath, const std::string& local, const std::string& md5,
                int32_t size) {
-        engine_.DownloadFile(
-            urlPath, local, md5, size,
-            [this](int32_t cookie, int32_t code, const std::string& url, const std::string& m) {
-                done_.push_back(FileDone{cookie, code, url, m});
-            },
-            nullptr, 7, 0, 0);
+        engine_.Files().DownloadFile(urlPath, local, md5, size, batch_);
+    }
+
+    // Limits the transfers of the current mode to `speedValue` x 204 bytes a second.
+    void Limit(int32_t speedValue) {
+        engine_.ApplySpeedLimit(engine_.Files().Mode(), orv::TransferRateLimit(true, speedValue));
     }
 
     // Pumps until `until` holds; fails the test after `limitMs`.
@@ -100,9 +110,11 @@ class EngineTest : public ::testing::Test {
     TempDir temp_;
     std::unique_ptr<CurrentDir> here_;
     TestHttpServer server_;
-    orv::DownloadEngine engine_;
+    RecordingEvents events_;
+    std::vector<Message>& messages_ = events_.messages;
+    orv::DownloadEngine engine_{events_};
+    std::shared_ptr<orv::FileBatch> batch_ = std::make_shared<orv::FileBatch>();
     std::vector<FileDone> done_;
-    std::vector<Message> messages_;
 };
 
 // The MD5 of `bytes` as 32 lower-case hexadecimal digits (written to a file and hashed

@@ -92,8 +92,9 @@ class NginxTlsTest : public EngineTest {
     // the TLS port.
     void TrustOnly(const std::string& caBundle) {
         engine_.Shutdown();
-        orv::AppContext::Instance().gate.CaBundle = caBundle;
-        engine_.Initialize();
+        orv::TransferSettings settings;
+        settings.caBundle = caBundle;
+        engine_.Initialize(settings);
         UseAddresses({"https://127.0.0.1:" + std::to_string(httpsPort_) + "/"});
     }
 

@@ -68,8 +68,8 @@ TEST_F(ResumeTest, InvalidJsonWithRightFileIsDoneAtOnce) {
     Queue("r.bin", "r.bin", md5_, kSize);
     ASSERT_EQ(done_.size(), 1u);
     EXPECT_EQ(done_[0].code, 0);
-    EXPECT_EQ(engine_.DownloadedBytes(), kSize);
-    EXPECT_EQ(engine_.WaitingCount(), 0u);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), kSize);
+    EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
     EXPECT_EQ(server_.Requests("/r.bin"), 0);
 }
 
@@ -90,15 +90,15 @@ TEST_F(ResumeTest, RestartFetchesOnlyTheOpenRanges) {
     ASSERT_TRUE(orv::WriteResumeRecord(
         "r.bin", {{0, 20000, 29999}, {1, 50000, 49999}, {2, 60000, 99999}}, md5_));
     Queue("r.bin", "r.bin", md5_, kSize);
-    EXPECT_EQ(engine_.DownloadedBytes(), kSize - 10000 - 40000);
-    EXPECT_EQ(engine_.WaitingCount(), 2u);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), kSize - 10000 - 40000);
+    EXPECT_EQ(engine_.Files().WaitingCount(), 2u);
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0) << done_[0].message;
     std::vector<std::string> ranges = Ranges();
     std::sort(ranges.begin(), ranges.end());
     EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=20000-29999", "bytes=60000-99999"}));
     EXPECT_EQ(Read("r.bin"), content_);
-    EXPECT_EQ(engine_.DownloadedBytes(), kSize);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), kSize);
 }
 
 TEST_F(ResumeTest, CancelAllKeepsRecordsAndTheNextRunContinues) {
@@ -111,7 +111,7 @@ TEST_F(ResumeTest, CancelAllKeepsRecordsAndTheNextRunContinues) {
     // Past the first flush (once a second) the record holds the progress.
     Pump([&] { return server_.BodyBytesSent("/r.bin") > 50000; });
     engine_.CancelAll(0);
-    EXPECT_EQ(engine_.ActiveCount(), 0u);
+    EXPECT_EQ(engine_.Files().ActiveCount(), 0u);
     EXPECT_TRUE(done_.empty());
     std::vector<orv::PartRange> open;
     ASSERT_EQ(orv::ReadResumeRecord("r.bin", md5_, kSize, &open), orv::RecordVerdict::kOpenParts);

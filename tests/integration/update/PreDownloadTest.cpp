@@ -17,7 +17,7 @@
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
 #include "support/InlineUiThread.h"
-#include "transfer/DownloadEngine.h"
+#include "main/EngineSetup.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
 #include "update/PreDownload.h"
@@ -84,9 +84,8 @@ class PreDownload : public FlowFixture {
         cd_ = std::make_unique<CurrentDir>(LauncherDir());
         AppContext& context = AppContext::Instance();
         orv::FlowHooks hooks;
-        hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
-        hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
-        hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
+        engine_ = std::make_unique<orv::EngineSetup>(context);
+        engine_->InstallEngineHooks(&hooks);
         hooks.startFlow = [](int kind) { orv::StartFlow(kind); };
         hooks.messageBox = [this](const orv::MessageBoxRequest& box) {
             ui_.Box(box);
@@ -121,9 +120,10 @@ class PreDownload : public FlowFixture {
             return;
         }
         AppContext& context = AppContext::Instance();
-        orv::DownloadEngine::Instance().StopRunning();
+        engine_->Engine().StopRunning();
         worker_->Stop();
         worker_.reset();
+        engine_.reset();
         context.AttachThreads(nullptr, nullptr);
         context.SetMainWindow(nullptr);
         context.SetHooks(orv::FlowHooks{});
@@ -210,6 +210,7 @@ class PreDownload : public FlowFixture {
     }
 
     RecordingUi ui_;
+    std::unique_ptr<orv::EngineSetup> engine_;
     std::unique_ptr<orv::TaskThread> worker_;
     std::unique_ptr<CurrentDir> cd_;
 };

@@ -215,9 +215,10 @@ TEST_F(AppContextInit, AppliedSettingsReachWorkerHooksAndFile) {
     std::mutex mutex;
     std::vector<std::string> calls;
     FlowHooks hooks;
-    hooks.applySpeedLimit = [&](int mode) {
+    hooks.applySpeedLimit = [&](int mode, int32_t speedValue) {
         std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back("limit-" + std::to_string(mode) + (worker.IsCurrent() ? "" : "-wrong"));
+        calls.push_back("limit-" + std::to_string(mode) + "-" + std::to_string(speedValue) +
+                        (worker.IsCurrent() ? "" : "-wrong"));
     };
     hooks.settingsReport = [&](const SettingsChange& change) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -248,7 +249,7 @@ TEST_F(AppContextInit, AppliedSettingsReachWorkerHooksAndFile) {
     ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     worker.Stop();
     context.AttachThreads(nullptr, nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"limit-0", "report-1-500"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"limit-0-500", "report-1-500"}));
 }
 
 }  // namespace

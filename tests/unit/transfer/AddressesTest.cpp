@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppContext.h"
 #include "transfer/DownloadEngine.h"
 
 namespace orv {
@@ -25,34 +24,34 @@ TEST(JoinUrl, JoinsWithExactlyOneSlash) {
     }
 }
 
-TEST(EngineAddresses, GateAndDownloadListsFollowTheConfiguration) {
-    AppContext& context = AppContext::Instance();
-    context.gate = GateConfig{};
+TEST(EngineAddresses, GateAndDownloadListsFollowTheSettings) {
+    RecordOnlyEvents events;
     {
-        DownloadEngine engine;
-        engine.Initialize();
-        EXPECT_EQ(engine.GateAddresses(), BuiltInGateAddresses());
-        EXPECT_EQ(engine.GateAddresses()[0], engine.GateAddresses()[1]);
+        DownloadEngine engine(events);
+        engine.Initialize(TransferSettings{});
+        const AddressBook& addresses = engine.Addresses();
+        EXPECT_EQ(addresses.Gate(), BuiltInGateAddresses());
+        EXPECT_EQ(addresses.Gate()[0], addresses.Gate()[1]);
         EXPECT_NE(engine.TrackUrl().find("/track/json_track?token="), std::string::npos);
-        engine.SetDownloadAddresses({"https://answer/"});
-        engine.SelectDownloadAddresses();
-        EXPECT_EQ(engine.CurrentAddresses(), std::vector<std::string>{"https://answer/"});
-        engine.SelectGateAddresses();
-        EXPECT_EQ(engine.CurrentAddresses(), BuiltInGateAddresses());
+        engine.Addresses().SetDownloadAddresses({"https://answer/"});
+        engine.Addresses().SelectDownload();
+        EXPECT_EQ(addresses.Current(), std::vector<std::string>{"https://answer/"});
+        engine.Addresses().SelectGate();
+        EXPECT_EQ(addresses.Current(), BuiltInGateAddresses());
         engine.Shutdown();
     }
-    context.gate.GateURLs = {"https://gate/"};
-    context.gate.DlcURLs = {"https://fixed/"};
-    context.gate.TrackURL = "https://mine/track";
-    DownloadEngine engine;
-    engine.Initialize();
-    EXPECT_EQ(engine.GateAddresses(), std::vector<std::string>{"https://gate/"});
+    TransferSettings settings;
+    settings.gateURLs = {"https://gate/"};
+    settings.dlcURLs = {"https://fixed/"};
+    settings.trackURL = "https://mine/track";
+    DownloadEngine engine(events);
+    engine.Initialize(settings);
+    EXPECT_EQ(engine.Addresses().Gate(), std::vector<std::string>{"https://gate/"});
     EXPECT_EQ(engine.TrackUrl(), "https://mine/track");
-    engine.SetDownloadAddresses({"https://answer/"});
-    engine.SelectDownloadAddresses();
-    EXPECT_EQ(engine.CurrentAddresses(), std::vector<std::string>{"https://fixed/"});
+    engine.Addresses().SetDownloadAddresses({"https://answer/"});
+    engine.Addresses().SelectDownload();
+    EXPECT_EQ(engine.Addresses().Current(), std::vector<std::string>{"https://fixed/"});
     engine.Shutdown();
-    context.gate = GateConfig{};
 }
 
 }  // namespace
