@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     };
     const auto start = std::chrono::steady_clock::now();
     for (const Entry& entry : entries) {
-        engine.Files().DownloadFile(entry.path, "files/" + entry.path,
-                                    options.md5 ? entry.md5 : "", entry.size, batch);
+        engine.Files().DownloadFile(entry.path, "files/" + entry.path, options.md5 ? entry.md5 : "",
+                                    entry.size, batch);
     }
     if (options.limit > 0) {
         // The engine paces each transfer with its own receive budget; the first moments

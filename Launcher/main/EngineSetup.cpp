@@ -28,7 +28,8 @@ TransferSettings TransferSettingsOf(const AppContext& context) {
     settings.ipEchoURL = context.gate.IpEchoURL;
     settings.caBundle = context.gate.CaBundle;
     settings.useWebExtraParam = context.UseWebExtraParam;
-    settings.downloadLimit = TransferRateLimit(context.env.downloadLimit, context.env.downloadSpeed);
+    settings.downloadLimit =
+        TransferRateLimit(context.env.downloadLimit, context.env.downloadSpeed);
     settings.preDownloadLimit = TransferRateLimit(context.env.predlcLimit, context.env.predlcSpeed);
     return settings;
 }
@@ -57,15 +58,14 @@ EngineSetup::EngineSetup(AppContext& context)
     : context_(context),
       events_(context),
       engine_(events_),
-      reporter_(engine_, ReporterHost{
-                             [&context] { return ReportSnapshotOf(context); },
-                             [&context](std::function<void()> work) {
-                                 return context.PostToWorker(std::move(work));
-                             },
-                             [&context](const std::string& address) {
-                                 context.publicAddress = address;
-                             },
-                         }) {
+      reporter_(engine_,
+                ReporterHost{
+                    [&context] { return ReportSnapshotOf(context); },
+                    [&context](std::function<void()> work) {
+                        return context.PostToWorker(std::move(work));
+                    },
+                    [&context](const std::string& address) { context.publicAddress = address; },
+                }) {
     SetFlowEngine(&engine_);
 }
 

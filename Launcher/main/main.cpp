@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "main/EngineSetup.h"
-#include "main/HeadlessMainWindow.h"
-#include "main/Launcher.h"
 #include "app/RunningInstance.h"
 #include "app/WindowNames.h"
 #include "base/Folders.h"
 #include "config/SkinSession.h"
+#include "main/EngineSetup.h"
+#include "main/HeadlessMainWindow.h"
+#include "main/Launcher.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"
 #include "selfupdate/BuiltinFonts.h"

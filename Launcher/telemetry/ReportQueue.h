@@ -27,7 +27,7 @@ class ReportQueue {
     void Clear() { queues_.clear(); }
 
   private:
-    Sender send_;                                          // worker thread
+    Sender send_;                                            // worker thread
     std::map<std::string, std::deque<std::string>> queues_;  // worker thread
 };
 

@@ -18,8 +18,8 @@ ReportValues Reporter::Values(const SpeedStats& stats) {
         facts_ = ReadMachineFacts();
     }
     ReportValues values;
-    CollectReportValues(host_.snapshot ? host_.snapshot() : AppSnapshot{}, stats, *facts_,
-                        clock_(), &values);
+    CollectReportValues(host_.snapshot ? host_.snapshot() : AppSnapshot{}, stats, *facts_, clock_(),
+                        &values);
     return values;
 }
 

@@ -117,8 +117,7 @@ int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* bu
     return result;
 }
 
-void BlockingRequests::AttemptLoop(
-    const std::function<bool(const std::string& base)>& attempt) {
+void BlockingRequests::AttemptLoop(const std::function<bool(const std::string& base)>& attempt) {
     const std::vector<std::string>& current = addresses_.Current();
     size_t index = 0;
     int32_t retry = 0;

@@ -59,7 +59,9 @@ class DownloadEngine {
     // posts it to the worker thread.
     void ApplySpeedLimit(int32_t mode, int64_t bytesPerSecond);
     // Adds a per-transfer speed sample (a file batch's speedSample of downloads).
-    void AddSpeedSample(double bytesPerSecond) { speed_.AddSample(bytesPerSecond, files_.Progress()); }
+    void AddSpeedSample(double bytesPerSecond) {
+        speed_.AddSample(bytesPerSecond, files_.Progress());
+    }
     // Zeroes the speed figures and starts the batch clock.
     void ResetSpeedStats() { speed_.Reset(); }
 
@@ -71,7 +73,7 @@ class DownloadEngine {
     void SetAttributionUrl(const std::string& url) { attributionUrl_ = url; }
 
   private:
-    TransferEvents& events_;          // outlives the engine
+    TransferEvents& events_;            // outlives the engine
     std::atomic<bool> running_{false};  // any thread turns it off
     // Worker thread, and every field below.
     AddressBook addresses_;

@@ -29,7 +29,7 @@ struct DownloadTask {
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)
     int32_t fileSize = 0;
-    char errorText[256] = {};  // the transfer library's error buffer
+    char errorText[256] = {};        // the transfer library's error buffer
     std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire
 
     // Per attempt: the offset the range request started at, the Content-Range header

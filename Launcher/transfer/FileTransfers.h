@@ -88,9 +88,9 @@ class FileTransfers {
     using TaskPtr = std::unique_ptr<DownloadTask>;
 
     // Files (FileTransfersWrite.cpp).
-    void QueueTask(const std::string& urlPath, const std::string& localPath,
-                   const std::string& md5, int32_t size, const std::weak_ptr<FileBatch>& batch,
-                   int32_t retries, int32_t addressIndex, const PartRange& range);
+    void QueueTask(const std::string& urlPath, const std::string& localPath, const std::string& md5,
+                   int32_t size, const std::weak_ptr<FileBatch>& batch, int32_t retries,
+                   int32_t addressIndex, const PartRange& range);
     void AddDownloaded(int64_t bytes);
     // 1 when this was the file's last open part (its digest is to be checked), 0 when
     // other parts are still open, -1 when the part is incomplete.

@@ -162,7 +162,7 @@ void FileTransfers::RetryWholeFile(TaskPtr task) {
 }
 
 void FileTransfers::FinishTask(DownloadTask& task, int32_t code, const std::string& message,
-                                bool notify) {
+                               bool notify) {
     if (task.file != nullptr) {
         std::fclose(task.file);
         task.file = nullptr;

@@ -21,8 +21,7 @@ std::string Fixed3(double value) {
 
 }  // namespace
 
-SpeedFigures::SpeedFigures(TransferEvents& events)
-    : events_(events), lowest_(kLowestSpeedStart) {}
+SpeedFigures::SpeedFigures(TransferEvents& events) : events_(events), lowest_(kLowestSpeedStart) {}
 
 void SpeedFigures::AddSample(double bytesPerSecond, const TransferProgress& progress) {
     samples_.push_back(bytesPerSecond);

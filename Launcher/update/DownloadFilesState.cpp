@@ -10,13 +10,13 @@
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/ApplyUpdateState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
+#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 
@@ -59,7 +59,8 @@ void DownloadFilesState::Enter(State*) {
     }
     DownloadEngine& engine = FlowEngine();
     engine.Addresses().SelectDownload();
-    const ProbeAnswer answer = engine.Requests().ProbeFile(PatchFolderPath(kind, kPatchProbeName), "");
+    const ProbeAnswer answer =
+        engine.Requests().ProbeFile(PatchFolderPath(kind, kPatchProbeName), "");
     if (!answer.addressed) {
         // Without an address nothing could be fetched; waiting would hand an empty
         // download over to the apply step as if it had succeeded.
@@ -93,7 +94,9 @@ void DownloadFilesState::BuildDownloads() {
     batch_->fileDone = [this](int32_t code, const std::string& url, const std::string& message) {
         OnFileFinished(code, url, message);
     };
-    batch_->speedSample = [&engine](double bytesPerSecond) { engine.AddSpeedSample(bytesPerSecond); };
+    batch_->speedSample = [&engine](double bytesPerSecond) {
+        engine.AddSpeedSample(bytesPerSecond);
+    };
     const std::string takeOver = kind == kGameFlow ? TakeOverFolder(context) : std::string();
     engine.ResetSpeedStats();
     queuedCount_ = 0;

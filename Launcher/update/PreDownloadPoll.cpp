@@ -8,12 +8,12 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/EnterGameState.h"
+#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 
@@ -24,7 +24,8 @@ bool EnterGameState::StartPoll() {
     pollPhase_ = 1;
     DownloadEngine& engine = FlowEngine();
     engine.Addresses().SelectGate();
-    DeliverRequest(*this, engine.Requests().DownloadMemory(PreDownloadInfoPath(AppContext::Instance().udid), ""));
+    DeliverRequest(*this, engine.Requests().DownloadMemory(
+                              PreDownloadInfoPath(AppContext::Instance().udid), ""));
     return true;
 }
 
@@ -63,9 +64,10 @@ void EnterGameState::OnInfoAnswer(int code, const std::string& body) {
     pollPhase_ = 2;
     DownloadEngine& engine = FlowEngine();
     engine.Addresses().SelectGate();
-    DeliverRequest(*this, engine.Requests().DownloadMemory(
-        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate),
-        ""));
+    DeliverRequest(
+        *this, engine.Requests().DownloadMemory(GatePath(context.gate.GateKey, context.gameVersion,
+                                                         context.udid, context.gate.QaGate),
+                                                ""));
 }
 
 void EnterGameState::OnGateAnswer(int code, const std::string& body) {

@@ -14,13 +14,13 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/Flow.h"
+#include "update/FlowEngine.h"
 #include "update/FlowErrors.h"
 #include "update/FlowPaths.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 
@@ -108,10 +108,10 @@ void PreDownloadState::RunPhase() {
         case kGatePhase:
             result = 0;
             engine.Addresses().SelectGate();
-            DeliverRequest(*this, requests.DownloadMemory(GatePath(context.gate.GateKey,
-                                                                   context.gameVersion, context.udid,
-                                                                   context.gate.QaGate),
-                                                          ""));
+            DeliverRequest(
+                *this, requests.DownloadMemory(GatePath(context.gate.GateKey, context.gameVersion,
+                                                        context.udid, context.gate.QaGate),
+                                               ""));
             break;
         case kCheckPhase:
             result = 0;
@@ -121,8 +121,8 @@ void PreDownloadState::RunPhase() {
         case kPatchListPhase:
             result = 0;
             engine.Addresses().SelectDownload();
-            DeliverRequest(*this,
-                           requests.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), ""));
+            DeliverRequest(
+                *this, requests.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), ""));
             break;
         case kDownloadPhase: {
             engine.Addresses().SelectDownload();

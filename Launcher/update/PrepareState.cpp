@@ -10,14 +10,14 @@
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
+#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
 #include "update/RequestRemoteState.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 

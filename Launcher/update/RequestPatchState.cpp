@@ -3,12 +3,12 @@
 #include "app/AppContext.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
+#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 

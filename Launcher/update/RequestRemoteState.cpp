@@ -5,13 +5,13 @@
 #include "base/FileUtil.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "update/FlowEngine.h"
-#include "update/StateAnswers.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
+#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
+#include "update/StateAnswers.h"
 
 namespace orv {
 

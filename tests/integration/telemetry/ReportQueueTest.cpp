@@ -1,10 +1,10 @@
 // The report queue sending through the engine's blocking requests to the test server.
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
-#include "support/CurrentDir.h"
-#include "support/TestHttpServer.h"
 #include "base/FileUtil.h"
+#include "support/CurrentDir.h"
+#include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 #include "telemetry/ReportQueue.h"
 #include "transfer/DownloadEngine.h"
 

@@ -12,10 +12,10 @@
 #include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/TaskThread.h"
+#include "main/EngineSetup.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
-#include "main/EngineSetup.h"
 #include "telemetry/Reporter.h"
 #include "transfer/Addresses.h"
 #include "transfer/DownloadEngine.h"
@@ -278,9 +278,7 @@ TEST_F(ReportsTest, TheTokenStaysOutOfTheTraceLogAndTheBodies) {
         engine_.Addresses().SetDownloadAddresses({server_.BaseUrl() + "files"});
         engine_.Addresses().SelectDownload();
         auto batch = std::make_shared<orv::FileBatch>();
-        batch->fileDone = [&done](int32_t, const std::string&, const std::string&) {
-            done = true;
-        };
+        batch->fileDone = [&done](int32_t, const std::string&, const std::string&) { done = true; };
         engine_.Files().DownloadFile("missing.bin", "./missing.bin",
                                      "00000000000000000000000000000000", 10, batch, 1, 0);
         const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
