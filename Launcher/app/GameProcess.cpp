@@ -100,14 +100,14 @@ std::vector<std::string> GameArguments(const std::string& md5, int slot,
     return arguments;
 }
 
-int64_t LaunchGame(const std::string& md5, int slot) {
+int64_t LaunchGame(const AppContext& context, const std::string& md5, int slot,
+                   const std::string& gameFolder, const std::string& gameVersion) {
     if (slot != 0) {
         return -1;
     }
-    const AppContext& context = AppContext::Instance();
     const std::vector<std::string> arguments =
-        GameArguments(md5, slot, context.gameVersion, context.overrides.platform);
-    const std::string client = GameFile(kGameClientName);
+        GameArguments(md5, slot, gameVersion, context.overrides.platform);
+    const std::string client = JoinPath(gameFolder, kGameClientName);
     // Version maps carry no file modes: an installed client arrives without its
     // execute bits, and the start would fail.
     std::error_code ignored;
@@ -116,7 +116,7 @@ int64_t LaunchGame(const std::string& md5, int slot) {
                                      std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ignored);
-    const int64_t pid = platform::StartProgram(client, arguments, context.env.gamePath);
+    const int64_t pid = platform::StartProgram(client, arguments, gameFolder);
     // The game start is reported whether or not the process could be started.
     if (context.Hooks().flowReport) {
         context.Hooks().flowReport("launcher", "", "rungame");

@@ -8,6 +8,8 @@
 
 namespace orv {
 
+class AppContext;
+
 // True when "ZEMA.exe" exists in `folder`, or in the game folder when it is empty.
 bool GameClientExists(const std::string& folder);
 
@@ -39,10 +41,12 @@ std::vector<std::string> GameArguments(const std::string& md5, int slot,
                                        const std::string& gameVersion,
                                        const std::string& platformWord);
 
-// Starts "ZEMA.exe" of the game folder (only slot 0) with GameArguments of the
-// installed game version and the "set_platform" word, in the game folder, without a
-// shell, and does not wait for it. Returns the child's pid, or -1 when it could not be
-// started. Then sends the game-start report ("rungame") through the flow-report hook.
-int64_t LaunchGame(const std::string& md5, int slot);
+// Starts "ZEMA.exe" of `gameFolder` (only slot 0) with GameArguments of the installed
+// `gameVersion` and the "set_platform" word, in that folder, without a shell, and does
+// not wait for it. Returns the child's pid, or -1 when it could not be started. Then
+// sends the game-start report ("rungame") through the flow-report hook.
+// The "set_platform" word and the report hook come from `context`.
+int64_t LaunchGame(const AppContext& context, const std::string& md5, int slot,
+                   const std::string& gameFolder, const std::string& gameVersion);
 
 }  // namespace orv
