@@ -1,7 +1,7 @@
 #pragma once
 // The game client as a process: whether it is installed, running or interrupted, its
-// start, bringing its window to the front, and the repair request. Callable from the
-// worker and the UI thread; they read the application context and the file system.
+// start, bringing its window to the front, and the repair request. The game folder of
+// the UI thread's settings is that of `context`; the launch takes the worker's folder.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,12 +10,12 @@ namespace orv {
 
 class AppContext;
 
-// True when "ZEMA.exe" exists in `folder`, or in the game folder when it is empty.
-bool GameClientExists(const std::string& folder);
+// UI thread. True when "ZEMA.exe" exists in `folder`, or in the game folder when it is empty.
+bool GameClientExists(const AppContext& context, const std::string& folder);
 
-// True when "tmp_version_map.txt" exists in the game folder (a game update stopped
+// UI thread. True when "tmp_version_map.txt" exists in the game folder (a game update stopped
 // after its remote map was fetched).
-bool DownloadInterrupted();
+bool DownloadInterrupted(const AppContext& context);
 
 // True when a game client holds the instance lock "_Zema_Instance_".
 bool GameRunning();
@@ -26,12 +26,12 @@ std::vector<int> FreeGameSlots();
 // Asks the first registered game window that still exists (with none registered
 // after a refresh: the first window of class "UnityWndClass") to show itself and come
 // to the front. True when such a window took the request.
-bool BringGameToFront();
+bool BringGameToFront(AppContext& context);
 
-// Deletes the game folder's version map and the new names of the file-name pairs,
+// UI thread. Deletes the game folder's version map and the new names of the file-name pairs,
 // then starts a game update that does not enter the game. The missing map makes the
 // update hash every file.
-void RepairGame();
+void RepairGame(AppContext& context);
 
 // The arguments after the client's path: the MD5 ("empty" when it is ""), then, when
 // `gameVersion` is empty or has exactly three "_"-separated parts whose first is a

@@ -43,7 +43,7 @@ class HeadlessMainWindow : public MessageTarget, public FlowView {
   private:
     AppContext& context_;
     ThreadCheck thread_;
-    UiEndpoint endpoint_;
+    UiEndpoint endpoint_{context_};
     bool registered_ = false;
     bool visible_ = true;  // the real window is shown at start-up
     int64_t showMainCount_ = 0;

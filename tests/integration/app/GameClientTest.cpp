@@ -113,7 +113,7 @@ TEST_F(GameClient, RegistersWithTheLauncherAndGetsItsAnswers) {
     EXPECT_TRUE(orvtest::WaitUntil([&] { return orvtest::HasLine(log, "tray 0 1"); }));
 
     // The launcher's side of the game: the client's window comes to the front.
-    EXPECT_TRUE(BringGameToFront());
+    EXPECT_TRUE(BringGameToFront(context_));
     EXPECT_TRUE(orvtest::WaitUntil(
         [&] { return orvtest::HasLine(log, "recv " + std::to_string(MSG_SHOW_FRONT) + " 0 0"); }));
 
