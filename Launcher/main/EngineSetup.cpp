@@ -2,7 +2,6 @@
 
 #include "app/GameProcess.h"
 #include "platform/Disk.h"
-#include "update/FlowEngine.h"
 
 namespace orv {
 
@@ -27,7 +26,6 @@ TransferSettings TransferSettingsOf(const AppContext& context) {
     settings.attributionURL = context.gate.AttributionURL;
     settings.ipEchoURL = context.gate.IpEchoURL;
     settings.caBundle = context.gate.CaBundle;
-    settings.useWebExtraParam = context.UseWebExtraParam;
     settings.downloadLimit =
         TransferRateLimit(context.env.downloadLimit, context.env.downloadSpeed);
     settings.preDownloadLimit = TransferRateLimit(context.env.predlcLimit, context.env.predlcSpeed);
@@ -35,19 +33,26 @@ TransferSettings TransferSettingsOf(const AppContext& context) {
 }
 
 AppSnapshot ReportSnapshotOf(const AppContext& context) {
+    // The flow's versions and its copy of the settings, as the worker sees them.
+    FlowFigures figures;
+    if (context.Hooks().flowFigures) {
+        figures = context.Hooks().flowFigures();
+    } else {
+        figures.settings = context.env;
+    }
+    const EnvSettings& env = figures.settings;
     AppSnapshot app;
     app.deviceId = context.udid;
     app.gid = context.gid;
     app.installPackageType = context.installPackageType;
-    app.languageCode = context.env.languageCode;
-    app.gameFolder =
-        context.env.gamePath.empty() ? context.DefaultGameFolder() : context.env.gamePath;
-    app.gameVersion = context.gameVersion;
-    app.remoteVersion = context.remoteVersion;
-    app.remoteGameVersion = context.remoteGameVersion;
-    app.preDownloadVersion = context.preDownloadVersion;
+    app.languageCode = env.languageCode;
+    app.gameFolder = env.gamePath.empty() ? context.DefaultGameFolder() : env.gamePath;
+    app.gameVersion = figures.gameVersion;
+    app.remoteVersion = figures.remoteVersion;
+    app.remoteGameVersion = figures.remoteGameVersion;
+    app.preDownloadVersion = figures.preDownloadVersion;
     app.publicAddress = context.publicAddress;
-    app.downloadSpeedSetting = context.env.downloadSpeed;
+    app.downloadSpeedSetting = env.downloadSpeed;
     app.launcherFolder = context.LauncherFolder();
     app.freeBytes = FreeBytes(context, app.gameFolder);
     app.gameRunning = GameRunning();
@@ -65,13 +70,7 @@ EngineSetup::EngineSetup(AppContext& context)
                         return context.PostToWorker(std::move(work));
                     },
                     [&context](const std::string& address) { context.publicAddress = address; },
-                }) {
-    SetFlowEngine(&engine_);
-}
-
-EngineSetup::~EngineSetup() {
-    SetFlowEngine(nullptr);
-}
+                }) {}
 
 void EngineSetup::InstallEngineHooks(FlowHooks* hooks) {
     hooks->engineInitialize = [this] { engine_.Initialize(TransferSettingsOf(context_)); };

@@ -12,18 +12,20 @@
 
 namespace orv {
 
-// The engine's values from the gate configuration, the settings and the flow flags.
+// The engine's values from the gate configuration and the settings (the directory
+// answer's switches arrive later through engine calls).
 TransferSettings TransferSettingsOf(const AppContext& context);
-// What a report carries of the context: identity, versions, settings figures, free
-// space on the game folder's volume (the diskSpace hook, else the platform's query; 0
-// when it fails) and whether a game client runs.
+// Worker thread: what a report carries of the context and the flow (the flowFigures
+// hook: versions and the worker's copy of the settings; without it the context's
+// settings and no versions): identity, versions, settings figures, free space on the
+// game folder's volume (the diskSpace hook, else the platform's query; 0 when it fails)
+// and whether a game client runs.
 AppSnapshot ReportSnapshotOf(const AppContext& context);
 
 class EngineSetup {
   public:
-    // Hands the engine to the update flow until destroyed.
+    // `context` outlives the setup; the update flow is given Engine().
     explicit EngineSetup(AppContext& context);
-    ~EngineSetup();
     EngineSetup(const EngineSetup&) = delete;
     EngineSetup& operator=(const EngineSetup&) = delete;
 

@@ -20,10 +20,19 @@
 #include "ui/QtStartup.h"
 #include "uikit/BuiltinSkin.h"
 #include "update/Flow.h"
+#include "update/PostingView.h"
 
 int main(int argc, char** argv) {
     // The skin lives on the UI thread for the whole interactive run.
     orv::SkinSession skin(uikit::BuiltinSkinPackage());
+
+    // The composition: the one context, the engine, and the flow that works with them
+    // on the worker and shows its progress through a view posted to the UI thread.
+    orv::AppContext& context = orv::AppContext::Instance();
+    orv::PostingView view(context);
+    // The transfer engine and the reporter live as long as the process's threads.
+    orv::EngineSetup engine(context);
+    orv::Flow flow(context, engine.Engine(), view);
 
     // Until the user interface arrives, a headless stand-in is the main window.
     std::unique_ptr<orv::HeadlessMainWindow> mainWindow;
@@ -31,11 +40,12 @@ int main(int argc, char** argv) {
     orv::LauncherAutomation automation;
 
     orv::LauncherParts parts;
+    parts.flow = &flow;
     parts.showRunningInstance = [](const std::string& runtimeFolder) {
         orv::ShowRunningInstance(runtimeFolder);
     };
-    parts.hooks.sendToGame = [](uint32_t message, uint64_t wParam, int64_t lParam) {
-        orv::AppContext::Instance().DeliverToGame(message, wParam, lParam);
+    parts.hooks.sendToGame = [&context](uint32_t message, uint64_t wParam, int64_t lParam) {
+        context.DeliverToGame(message, wParam, lParam);
     };
     parts.makeVersion = [](const std::string& version) { orv::MakeVersionManifest(version); };
     parts.makeDependenceVersion = [](const std::string& version) {
@@ -47,8 +57,7 @@ int main(int argc, char** argv) {
     // The toolkit's font registry: fonts are installed and registered at start-up and
     // removed before a replacement run, both on the UI thread.
     const std::unique_ptr<uikit::FontRegistry> fontRegistry = orv::MakeFontRegistry();
-    parts.hooks.installFonts = [&fontRegistry] {
-        const orv::AppContext& context = orv::AppContext::Instance();
+    parts.hooks.installFonts = [&fontRegistry, &context] {
         orv::FontInstallation fonts;
         fonts.fontFolder = platform::UserFontFolder();
         fonts.launcherFolder = context.LauncherFolder();
@@ -69,33 +78,32 @@ int main(int argc, char** argv) {
     parts.hooks.startSelfReplacement = [](bool launcherPending) {
         orv::ReplaceLauncher(std::string("./") + orv::kLauncherName, launcherPending);
     };
-    // The transfer engine and the reporter live as long as the process's threads.
-    orv::EngineSetup engine(orv::AppContext::Instance());
     engine.InstallEngineHooks(&parts.hooks);
-    orv::InstallFlowHooks(&parts.hooks);
     // Click, settings and flow reports, and the engine's batch reports.
     engine.InstallReportHooks(&parts.hooks);
     // The Qt event loop is the UI thread of the interactive run.
     parts.makeUiThread = [] { return orv::MakeQtUiThread(platform::ExecutableFolder()); };
-    parts.uiStart = [&skin, &mainWindow, &automation] {
-        orv::AppContext& context = orv::AppContext::Instance();
+    parts.uiStart = [&skin, &mainWindow, &automation, &context, &view] {
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();
         }
         mainWindow = std::make_unique<orv::HeadlessMainWindow>(context);
         mainWindow->Open(orv::RuntimeFolder());
+        view.SetTarget(mainWindow.get());
         automation.Start();
     };
-    parts.uiEnd = [&mainWindow, &automation] {
+    parts.uiEnd = [&mainWindow, &automation, &view] {
         automation.Stop();
+        view.SetTarget(nullptr);
         mainWindow.reset();
     };
-    parts.hooks.reloadSkin = [&skin] {
-        orv::AppContext& context = orv::AppContext::Instance();
+    parts.hooks.reloadSkin = [&skin, &context, &mainWindow] {
         if (skin.Reload()) {
             context.presentation = skin.Tables();
-            context.SendToMainWindow(orv::MSG_LANGUAGE_CHANGED, 0, 0);
+            if (mainWindow) {
+                mainWindow->LanguageChanged();
+            }
         }
     };
     return orv::RunLauncher(std::vector<std::string>(argv, argv + argc), parts);

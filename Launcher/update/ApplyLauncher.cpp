@@ -11,6 +11,7 @@
 #include "manifest/MapPath.h"
 #include "selfupdate/StagedUpdates.h"
 #include "update/ApplyUpdateState.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
@@ -25,7 +26,7 @@ bool EndsWith(const std::string& text, const std::string& ending) {
 }  // namespace
 
 void ApplyUpdateState::ApplyLauncherFiles() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     const std::string updateFolder = UpdateFolder();
     const std::string browserList = JoinPath(updateFolder, kBrowserRuntimeList);
     const std::string fontList = JoinPath(updateFolder, kFontList);
@@ -35,14 +36,14 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     context.browserRuntimeUpdatePending = false;
     context.fontUpdatePending = false;
 
-    const FlowPaths paths = FlowPathsOf(kind);
-    const VersionMap& patches = context.VersionKey(paths.patchKey);
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     std::vector<std::string> browserFiles;
     std::vector<std::string> fonts;
     std::vector<std::string> appliedPatches;
     std::string errors;
-    for (const auto& [name, entry] : context.VersionKey(paths.updateKey)) {
+    for (const auto& [name, entry] : flow().Versions().VersionKey(paths.updateKey)) {
         std::string downloaded;
         std::string target;
         std::string error;
@@ -53,12 +54,12 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         }
         CreateParentDirectories(target);
         if (usePatches && patches.count(name) != 0) {
-            const std::string patch = downloaded + context.patchExtension;
+            const std::string patch = downloaded + flow().directory.patchExtension;
             // An installed file that already is the new one is not patched again.
             const int code =
                 FileHasMd5(target, entry.md5)
                     ? (CopyFileReplacing(target, downloaded) ? 0 : -1)
-                    : PatchFile(target, downloaded, patch, entry.md5, context.PatchOption);
+                    : PatchFile(target, downloaded, patch, entry.md5, flow().directory.PatchOption);
             if (code != 0) {
                 errors += " " + name + "(" + std::to_string(code) + ")";
                 continue;
@@ -67,7 +68,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         }
         if (name == "launcher.exe") {
             context.launcherReplacementPending = true;
-            context.launcherNoticePending = true;
+            flow().launcherNoticePending = true;
         } else if (name.rfind("cef", 0) == 0) {
             browserFiles.push_back(name);
             context.browserRuntimeUpdatePending = true;
@@ -77,7 +78,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         } else if (CopyFileReplacing(downloaded, target)) {
             std::remove(downloaded.c_str());
             if (name == "resources.zip") {
-                context.skinReloadMarker = 1;
+                flow().skinReloadMarker = 1;
             }
         } else {
             errors += " " + name;
@@ -91,7 +92,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     }
     if (CopyFileReplacing(paths.tmpMapPath, paths.mapPath)) {
         std::remove(paths.tmpMapPath.c_str());
-        context.LoadLauncherVersion();
+        flow().LoadLauncherVersion();
     }
     if (!browserFiles.empty()) {
         WriteStringList(browserList, browserFiles);

@@ -14,7 +14,6 @@
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
-#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
 #include "update/StateAnswers.h"
 
@@ -22,20 +21,17 @@ namespace orv {
 
 namespace {
 
-// The pre-download page message to the main window.
-constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
-
 // The file the game's patch folder holds when its patches end in ".patch".
 constexpr const char* kPatchProbeName = "ZEMA.exe.patch";
 
 // The pre-download folder of the target version when a take-over is possible, with
 // the notice about a pre-download of it that never finished; "" otherwise.
-std::string TakeOverFolder(AppContext& context) {
-    if (context.remoteGameVersion.empty()) {
+std::string TakeOverFolder(Flow& flow) {
+    if (flow.remoteGameVersion.empty()) {
         return std::string();
     }
     std::string folder;
-    if (!ResolveMapPath(kPreDownloadFolder, context.remoteGameVersion, &folder, nullptr) ||
+    if (!ResolveMapPath(kPreDownloadFolder, flow.remoteGameVersion, &folder, nullptr) ||
         !IsDirectory(folder)) {
         return std::string();
     }
@@ -44,8 +40,9 @@ std::string TakeOverFolder(AppContext& context) {
         notice.titleId = "STRING_ERROR_NOTICE";
         notice.contentId = "STRING_ERROR_DLC_CLOSE";
         notice.yesButtonId = "STRING_CONFIRM";
-        notice.answer = [&context](bool) { context.SendToMainWindow(kMsgPreDownloadPage, 0, 0); };
-        context.ShowMessageBox(std::move(notice));
+        FlowView& view = flow.View();
+        notice.answer = [&view](bool) { view.PreDownloadPage(0, 0); };
+        flow.View().ShowMessageBox(std::move(notice));
     }
     return folder;
 }
@@ -57,14 +54,14 @@ void DownloadFilesState::Enter(State*) {
         BuildDownloads();
         return;
     }
-    DownloadEngine& engine = FlowEngine();
+    DownloadEngine& engine = flow().Engine();
     engine.Addresses().SelectDownload();
     const ProbeAnswer answer =
-        engine.Requests().ProbeFile(PatchFolderPath(kind, kPatchProbeName), "");
+        engine.Requests().ProbeFile(PatchFolderPath(flow(), kind, kPatchProbeName), "");
     if (!answer.addressed) {
         // Without an address nothing could be fetched; waiting would hand an empty
         // download over to the apply step as if it had succeeded.
-        Fail(-1, "No download address", PatchFolderPath(kind, kPatchProbeName));
+        Fail(-1, "No download address", PatchFolderPath(flow(), kind, kPatchProbeName));
         return;
     }
     DeliverProbe(*this, answer);
@@ -76,17 +73,16 @@ void DownloadFilesState::OnProbeFinished(int code, const std::string& url, bool 
         Fail(code, error, url);
         return;
     }
-    AppContext::Instance().patchExtension = exists ? ".patch" : ".qgdiff";
+    flow().directory.patchExtension = exists ? ".patch" : ".qgdiff";
     BuildDownloads();
 }
 
 void DownloadFilesState::BuildDownloads() {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    const FlowPaths paths = FlowPathsOf(kind);
-    const VersionMap& update = context.VersionKey(paths.updateKey);
-    const VersionMap& patches = context.VersionKey(paths.patchKey);
-    DownloadEngine& engine = FlowEngine();
+    flow().View().Refresh();
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& update = flow().Versions().VersionKey(paths.updateKey);
+    const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
+    DownloadEngine& engine = flow().Engine();
     result = 0;
     engine.Addresses().SelectDownload();
     engine.CancelAll(0);
@@ -97,12 +93,12 @@ void DownloadFilesState::BuildDownloads() {
     batch_->speedSample = [&engine](double bytesPerSecond) {
         engine.AddSpeedSample(bytesPerSecond);
     };
-    const std::string takeOver = kind == kGameFlow ? TakeOverFolder(context) : std::string();
+    const std::string takeOver = kind == kGameFlow ? TakeOverFolder(flow()) : std::string();
     engine.ResetSpeedStats();
     queuedCount_ = 0;
     finishedCount_ = 0;
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
-    const std::string& extension = context.patchExtension;
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
+    const std::string& extension = flow().directory.patchExtension;
     int64_t total = 0;
     // Files taken over whole, by MD5: the pre-download holds one file for names that
     // share an MD5, so later names are copied from the first one's.
@@ -113,7 +109,7 @@ void DownloadFilesState::BuildDownloads() {
         VersionEntry wanted = entry;
         auto patch = usePatches ? patches.find(name) : patches.end();
         if (patch != patches.end()) {
-            remote = PatchFolderPath(kind, name + extension);
+            remote = PatchFolderPath(flow(), kind, name + extension);
             local = name + extension;
             wanted = patch->second;
         }
@@ -125,7 +121,7 @@ void DownloadFilesState::BuildDownloads() {
         }
         if (!takeOver.empty()) {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
-                                    context.PreDlcCheck)) {
+                                    flow().PreDlcCheck)) {
                 takenByMd5.emplace(wanted.md5, localPath);
                 continue;
             }
@@ -141,7 +137,7 @@ void DownloadFilesState::BuildDownloads() {
     }
     engine.Files().SetTotalBytes(total);
     engine.Speed().SetBatchStart(FlowTickMs());
-    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.Files().DownloadedBytes());
+    flow().View().DownloadSize(uint64_t(total), engine.Files().DownloadedBytes());
 }
 
 void DownloadFilesState::Fail(int code, const std::string& message, const std::string& detail) {
@@ -163,17 +159,18 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
 void DownloadFilesState::Tick() {
     if (result < 0) {
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         }
         return;
     }
     if (finishedCount_ < queuedCount_) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    SpeedFigures& speed = FlowEngine().Speed();
+    AppContext& context = flow().Context();
+    SpeedFigures& speed = flow().Engine().Speed();
     speed.ReportPauseSpeed("done");
     if (kind == kGameFlow) {
         if (context.log.firstInstall) {
@@ -182,7 +179,7 @@ void DownloadFilesState::Tick() {
             speed.ReportBatchSpeed("22", "update_game_finish", true);
         }
     }
-    SetState(std::make_unique<ApplyUpdateState>(kind));
+    flow().SetState(std::make_unique<ApplyUpdateState>(kind));
 }
 
 void DownloadFilesState::Exit(State*) {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/State.h"
 #include "transfer/FileBatch.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

@@ -6,20 +6,19 @@
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
-#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
 
 void RequestPatchState::Enter(State*) {
-    patchKey_ = FlowPathsOf(kind).patchKey;
-    AppContext::Instance().ResetVersionKey(patchKey_);
+    patchKey_ = FlowPathsOf(flow(), kind).patchKey;
+    flow().Versions().ResetVersionKey(patchKey_);
     result = 0;
-    DownloadEngine& engine = FlowEngine();
+    DownloadEngine& engine = flow().Engine();
     engine.Addresses().SelectDownload();
-    DeliverRequest(*this,
-                   engine.Requests().DownloadMemory(PatchFolderPath(kind, "patch_list.txt"), ""));
+    DeliverRequest(*this, engine.Requests().DownloadMemory(
+                              PatchFolderPath(flow(), kind, "patch_list.txt"), ""));
 }
 
 void RequestPatchState::OnRequestFinished(int code, const std::string&, const std::string& body,
@@ -27,7 +26,7 @@ void RequestPatchState::OnRequestFinished(int code, const std::string&, const st
     result = -1;
     if (code >= 0) {
         // A list that does not parse leaves the patch map empty: whole files then.
-        ParseMapText(body, &AppContext::Instance().VersionKey(patchKey_), nullptr);
+        ParseMapText(body, &flow().Versions().VersionKey(patchKey_), nullptr);
         result = 1;
     }
 }
@@ -36,14 +35,14 @@ void RequestPatchState::Tick() {
     if (result == 0) {
         return;
     }
-    if (AppContext::Instance().flowCheckOnly) {
+    if (flow().checkOnly) {
         // A status query ends here with the patch list in the store. A failed list is
         // not the query's failure: the update would fetch whole files.
         result = 1;
-        SetState(std::make_unique<EnterGameState>());
+        flow().SetState(std::make_unique<EnterGameState>());
         return;
     }
-    SetState(std::make_unique<DownloadFilesState>(kind));
+    flow().SetState(std::make_unique<DownloadFilesState>(kind));
 }
 
 }  // namespace orv

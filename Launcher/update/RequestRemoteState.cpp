@@ -9,21 +9,21 @@
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
-#include "update/FlowEngine.h"
 #include "update/FlowPaths.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
 
 void RequestRemoteState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    paths_ = FlowPathsOf(kind);
+    // The answer's handler may end this state: the flow is taken first.
+    Flow& flow = this->flow();
+    flow.View().Refresh();
+    paths_ = FlowPathsOf(flow, kind);
     result = 0;
-    DownloadEngine& engine = FlowEngine();
+    DownloadEngine& engine = flow.Engine();
     engine.Addresses().SelectDownload();
     DeliverRequest(*this, engine.Requests().DownloadMemory(paths_.remoteMapName, ""));
-    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 95);
+    flow.View().CheckProgress(95);
 }
 
 void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
@@ -35,9 +35,8 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         errorDetail = url;
         return;
     }
-    AppContext& context = AppContext::Instance();
     std::string parseError;
-    if (!ParseMapText(body, &context.VersionKey(paths_.remoteKey), &parseError)) {
+    if (!ParseMapText(body, &flow().Versions().VersionKey(paths_.remoteKey), &parseError)) {
         errorMessage = "Load Failed:" + parseError;
         errorDetail = body;
         return;
@@ -48,20 +47,21 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
     }
     WriteWholeFile(paths_.tmpMapPath, body);
     if (kind == kGameFlow) {
-        ReadMapVersion(paths_.tmpMapPath, &context.remoteGameVersion, "");
+        ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");
     }
-    ReadMapVersion(paths_.tmpMapPath, &context.remoteVersion, context.remoteVersion);
+    ReadMapVersion(paths_.tmpMapPath, &flow().remoteVersion, flow().remoteVersion);
     result = 1;
 }
 
 void RequestRemoteState::Tick() {
     if (result > 0) {
-        SetState(std::make_unique<CheckVersionState>(kind));
+        flow().SetState(std::make_unique<CheckVersionState>(kind));
     } else if (result < 0) {
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         }
     }
 }

@@ -3,8 +3,8 @@
 // returned. Nothing is handed over when the engine stopped running meanwhile (or, for a
 // probe, had no address). A handler may change the current state, so the caller does
 // nothing with the state afterwards. Worker thread.
-#include "app/State.h"
 #include "transfer/RequestAnswer.h"
+#include "update/State.h"
 
 namespace orv {
 

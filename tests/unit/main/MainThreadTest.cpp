@@ -10,6 +10,7 @@
 #include "app/PlainUiThread.h"
 #include "base/FileUtil.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -43,6 +44,8 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     std::atomic<bool> workerStarted{false};
     std::atomic<bool> fontsBeforeWorker{false};
 
+    orvtest::FlowHarness harness;
+    AppContext& context = harness.context;
     LauncherParts parts;
     parts.hooks.installFonts = [&] { fontsBeforeWorker = ui.IsCurrent() && !workerStarted; };
     parts.hooks.engineInitialize = [&] { workerStarted = true; };
@@ -51,8 +54,8 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     };
     parts.hooks.engineStop = [&] { ++stops; };
     parts.hooks.engineClosing = [&] { quitting = true; };
-    parts.uiStart = [&] { AppContext::Instance().SetMainWindow(&window); };
-    parts.uiEnd = [&] { AppContext::Instance().SetMainWindow(nullptr); };
+    parts.uiStart = [&] { context.SetMainWindow(&window); };
+    parts.uiEnd = [&] { context.SetMainWindow(nullptr); };
 
     // A watchdog ends the loop should the tick never arrive.
     std::thread watchdog([&] {
@@ -61,7 +64,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
         }
         ui.Quit();
     });
-    MainThread(ui, parts, dir.path() + "/").Run();
+    MainThread(ui, parts, harness.flow, dir.path() + "/").Run();
     watchdog.join();
 
     EXPECT_TRUE(flowOnWorker);
@@ -69,7 +72,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(FileExists(dir / "save/Log.json"));
     EXPECT_TRUE(FileExists(dir / "save/EnvConfig.json"));
-    EXPECT_FALSE(AppContext::Instance().PostToWorker([] {}));
+    EXPECT_FALSE(context.PostToWorker([] {}));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppContext.h"
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/TempDir.h"
 #include "unit/patch/PatchBuilder.h"
 #include "update/ApplyRecord.h"
@@ -35,30 +35,29 @@ std::string Md5Of(const std::string& text, const std::string& scratch) {
 class ApplyGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        context_.env.gamePath = dir_ / "game";
-        context_.remoteGameVersion = "10077_1_2";
-        context_.patchExtension = ".patch";
+        flow_.settings.gamePath = dir_ / "game";
+        flow_.remoteGameVersion = "10077_1_2";
+        flow_.directory.patchExtension = ".patch";
     }
-    void TearDown() override { context_.currentState.reset(); }
 
     // Makes a game apply state the current one, enters it and runs its first tick.
     void EnterAndTick() {
         auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
         ApplyUpdateState* apply = state.get();
-        context_.currentState = std::move(state);
-        apply->Enter(nullptr);
+        flow_.SetState(std::move(state));
         apply->Tick();
     }
 
     orvtest::TempDir dir_;
     orvtest::CurrentDir inside_{dir_.path()};
-    AppContext& context_ = AppContext::Instance();
+    orvtest::FlowHarness harness_;
+    Flow& flow_ = harness_.flow;
 };
 
 TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
-    context_.PatchOption = 2;
-    context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    flow_.directory.PatchOption = 2;
+    flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     for (const char* name : {"a.bin", "b.bin", "c.bin", "launcher.exe"}) {
         update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
     }
@@ -68,10 +67,10 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 
     // The first tick applies everything and fails; the state moves on to the error.
     EnterAndTick();
-    ASSERT_NE(context_.currentState.get(), nullptr);
-    EXPECT_EQ(context_.currentState->Id(), 8);
-    EXPECT_EQ(context_.currentState->errorMessage, "Apply Failed");
-    EXPECT_EQ(context_.currentState->errorDetail, " b.bin ");
+    ASSERT_NE(flow_.Current(), nullptr);
+    EXPECT_EQ(flow_.Current()->Id(), 8);
+    EXPECT_EQ(flow_.Current()->errorMessage, "Apply Failed");
+    EXPECT_EQ(flow_.Current()->errorDetail, " b.bin ");
     EXPECT_TRUE(fs::exists(dir_ / "game/a.bin"));
     EXPECT_TRUE(fs::exists(dir_ / "game/c.bin"));
     EXPECT_FALSE(fs::exists(dir_ / "game/launcher.exe"));
@@ -85,8 +84,8 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 // a wrong result fails only its file, an installed copy that already is the new file is
 // not patched again, and the record lists the rest in order.
 TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
-    VersionMap& patches = context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    VersionMap& patches = flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     const std::string names[] = {"p1.bin", "p2.bin", "p3.bin", "p4.bin"};
     for (const std::string& name : names) {
         const std::string next = "new " + name;
@@ -110,10 +109,10 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         Write("update/plain.bin", "plain");
         fs::remove("update/apply_list.txt");
 
-        context_.PatchOption = option;
+        flow_.directory.PatchOption = option;
         EnterAndTick();
-        ASSERT_NE(context_.currentState.get(), nullptr);
-        EXPECT_EQ(context_.currentState->errorDetail, " p2.bin(-100) ");
+        ASSERT_NE(flow_.Current(), nullptr);
+        EXPECT_EQ(flow_.Current()->errorDetail, " p2.bin(-100) ");
         for (const std::string name : {"p1.bin", "p3.bin", "p4.bin"}) {
             EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
         }
@@ -122,7 +121,7 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
         EXPECT_EQ(record.fileList,
                   (std::vector<std::string>{"p1.bin", "p3.bin", "p4.bin", "plain.bin"}));
-        context_.currentState.reset();
+        flow_.SetState(nullptr);
     }
 }
 
