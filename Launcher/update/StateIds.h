@@ -1,7 +1,5 @@
 #pragma once
-// The ids of the update flow's states. A request handed to the transfer engine carries
-// its state's id, and the completion routers deliver only to the current state of
-// that id.
+// The ids of the update flow's states (published for other threads and front ends).
 #include <cstdint>
 
 namespace orv {
