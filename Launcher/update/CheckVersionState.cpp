@@ -46,7 +46,7 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
 }
 
 void CheckVersionState::Enter(State*) {
-    flow().View().Refresh();
+    flow().Refresh();
     paths_ = FlowPathsOf(flow(), kind);
     deletedNames_.clear();
     CompareMaps(&flow().Versions().VersionKey(paths_.localKey),

@@ -66,6 +66,12 @@ class Flow {
     State* Current() const { return current_.get(); }
     State* PreDownload() const { return preDownload_.get(); }
 
+    // A copy of the values a view draws from.
+    FlowSnapshot Snapshot() const;
+    // Shows the view the current values: the panels, or the game button's row.
+    void Refresh() { view_.Refresh(Snapshot()); }
+    void RefreshGameButton() { view_.RefreshGameButton(Snapshot()); }
+
     AppContext& Context() const { return context_; }
     DownloadEngine& Engine() const { return engine_; }
     FlowView& View() const { return view_; }
