@@ -86,6 +86,8 @@ class Flow {
     void PublishPreDownloadPhase(int32_t phase) { preDownloadPhase_ = phase; }
     // How the last flow ended: 0 running (or none yet), 1 success, -1 failure.
     int32_t Outcome() const { return outcome_; }
+    // How many transitions happened; a late answer compares it with what it saw.
+    uint64_t Transitions() const { return transitions_; }
     // Any thread: forgets the last outcome (a front end waiting for the next flow).
     void ResetOutcome() { outcome_ = 0; }
 
