@@ -17,7 +17,7 @@ namespace orv {
 void RequestRemoteState::Enter(State*) {
     // The answer's handler may end this state: the flow is taken first.
     Flow& flow = this->flow();
-    flow.View().Refresh();
+    flow.Refresh();
     paths_ = FlowPathsOf(flow, kind);
     result = 0;
     DownloadEngine& engine = flow.Engine();
