@@ -40,10 +40,10 @@ class EngineSetup {
     Reporter& Reports() { return reporter_; }
 
   private:
-    AppContext& context_;
-    ContextTransferEvents events_;
-    DownloadEngine engine_;
-    Reporter reporter_;
+    AppContext& context_;           // the process's; outlives the setup
+    ContextTransferEvents events_;  // worker thread (called by the engine)
+    DownloadEngine engine_;         // worker thread; StopRunning from any thread
+    Reporter reporter_;             // Report* from any thread, the rest on the worker
 };
 
 }  // namespace orv
