@@ -252,7 +252,7 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
     context.preDownloadVersion = version;
     CreateDirectories(folder);
     if (context.preDownloadWanted) {
-        WriteWholeFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
+        WriteRecordFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
     }
     VersionMap& update = context.ResetVersionKey("_update_predownload_version_");
     // Without the installed map nothing can be compared; going on would call an

@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
+#include "support/SyncJournal.h"
 #include "support/TempDir.h"
 #include "unit/patch/PatchBuilder.h"
 #include "update/ApplyRecord.h"
@@ -79,6 +80,40 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
     ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
     EXPECT_EQ(record.version, "10077_1_2");
     EXPECT_EQ(record.fileList, (std::vector<std::string>{"a.bin", "c.bin"}));
+}
+
+// Power loss: the apply record may name a file only once that file's data and its name
+// in the game folder are on the disk, and the installed map only after every file.
+TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
+    context_.PatchOption = 0;
+    context_.ResetVersionKey("_game_patch_version_");
+    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    for (const char* name : {"a.bin", "sub/b.bin"}) {
+        update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
+        Write(std::string("update/") + name, name);
+    }
+    const std::string map = R"({"list": {}, "version": "10077_1_2"})";
+    Write(dir_ / "game/tmp_version_map.txt", map);
+    ASSERT_TRUE(ParseMapText(map, &context_.ResetVersionKey("_remote_game_version_"), nullptr));
+
+    orvtest::StartSyncJournal();
+    EnterAndTick();
+    const int record = orvtest::SyncIndexOf("update/apply_list.txt.tmp");
+    const int installedMap = orvtest::SyncIndexOf(dir_ / "game/version_map.txt.part");
+    ASSERT_GE(record, 0);
+    ASSERT_GT(installedMap, record);
+    for (const char* path : {"update/a.bin", "update/sub/b.bin"}) {
+        const int data = orvtest::SyncIndexOf(path);
+        EXPECT_GE(data, 0) << path;
+        EXPECT_LT(data, record) << path;
+    }
+    for (const std::string& folder : {dir_ / "game", dir_ / "game/sub"}) {
+        const int entries = orvtest::SyncIndexOf(folder);
+        EXPECT_GE(entries, 0) << folder;
+        EXPECT_LT(entries, record) << folder;
+    }
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/sub/b.bin"), "sub/b.bin");
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
 }
 
 // Patches run ahead on threads of their own; their outcomes still land in list order:
