@@ -10,6 +10,7 @@
 #include "manifest/MapPath.h"
 #include "update/ApplyUpdateState.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 
 namespace orv {
 
@@ -149,11 +150,16 @@ void ApplyUpdateState::FinishGame() {
         return;
     }
     const FlowPaths paths = FlowPathsOf(kind);
-    if (CopyFileReplacing(paths.tmpMapPath, paths.mapPath)) {
-        std::remove(ApplyRecordPath().c_str());
-        std::remove(paths.tmpMapPath.c_str());
-        context.LoadGameVersion();
+    // The files are in place; the apply record stays until the map that names them is.
+    if (!PromoteFetchedMap(paths.tmpMapPath, paths.mapPath, context.VersionKey(paths.remoteKey),
+                           context.remoteGameVersion)) {
+        errorMessage = "Apply Failed";
+        errorDetail = std::string(" ") + kGameMapFile + " ";
+        result = -1;
+        return;
     }
+    std::remove(ApplyRecordPath().c_str());
+    context.LoadGameVersion();
     if (!context.log.firstInstall && context.Hooks().flowReport) {
         context.Hooks().flowReport("transfer", "23", "apply_update_game_success");
     }

@@ -12,6 +12,7 @@
 #include "selfupdate/StagedUpdates.h"
 #include "update/ApplyUpdateState.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 
 namespace orv {
 
@@ -89,8 +90,8 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         result = -1;
         return;
     }
-    if (CopyFileReplacing(paths.tmpMapPath, paths.mapPath)) {
-        std::remove(paths.tmpMapPath.c_str());
+    if (PromoteFetchedMap(paths.tmpMapPath, paths.mapPath, context.VersionKey(paths.remoteKey),
+                          "")) {
         context.LoadLauncherVersion();
     }
     if (!browserFiles.empty()) {

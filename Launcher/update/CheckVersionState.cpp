@@ -14,6 +14,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 #include "update/RequestPatchState.h"
 
 namespace orv {
@@ -144,12 +145,16 @@ void CheckVersionState::PromoteRemoteMap() {
     if (!FileExists(paths_.tmpMapPath)) {
         return;
     }
-    if (CopyFileReplacing(paths_.tmpMapPath, paths_.mapPath)) {
-        std::remove(paths_.tmpMapPath.c_str());
-    }
+    const std::string expected = kind == kGameFlow ? context.remoteGameVersion : "";
+    // A file that is not the fetched map is never promoted; for the game, the apply
+    // record then stays, since no map names the files it lists.
+    const bool promoted = PromoteFetchedMap(paths_.tmpMapPath, paths_.mapPath,
+                                            context.VersionKey(paths_.remoteKey), expected);
     if (kind == kGameFlow) {
         context.LoadGameVersion();
-        std::remove(ApplyRecordPath().c_str());
+        if (promoted) {
+            std::remove(ApplyRecordPath().c_str());
+        }
     } else {
         context.LoadLauncherVersion();
     }
