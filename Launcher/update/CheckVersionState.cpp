@@ -16,6 +16,7 @@
 #include "update/FlowPaths.h"
 #include "update/MapPromotion.h"
 #include "update/RequestPatchState.h"
+#include "update/ReservedNames.h"
 
 namespace orv {
 
@@ -40,7 +41,8 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
                       std::string* error) {
     for (const auto& entry : update) {
         if (!ResolveMapPath(UpdateFolder(), entry.first, nullptr, error) ||
-            !ResolveMapPath(targetFolder, entry.first, nullptr, error)) {
+            !ResolveMapPath(targetFolder, entry.first, nullptr, error) ||
+            IsReservedName(entry.first, targetFolder, error)) {
             return false;
         }
     }
