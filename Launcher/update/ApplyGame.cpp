@@ -8,6 +8,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/MapPath.h"
+#include "patch/PatchExitFlag.h"
 #include "update/ApplyUpdateState.h"
 #include "update/FlowPaths.h"
 #include "update/MapPromotion.h"
@@ -108,7 +109,10 @@ void ApplyUpdateState::ApplyGameSlice() {
     const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
     const bool usePatches = context.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
-    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs) {
+    // On exit the patches stop (the exit flag) and no further file is started; what was
+    // applied is recorded, and the next start resumes from the record.
+    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs &&
+           !PatchExitFlagSet()) {
         StartPatchJobs(usePatches);
         const std::string name = pending_.front();
         pending_.pop_front();
@@ -133,7 +137,7 @@ void ApplyUpdateState::ApplyGameSlice() {
             }
         }
     }
-    if (pending_.empty()) {
+    if (pending_.empty() && !PatchExitFlagSet()) {
         FinishGame();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/AppContext.h"
 #include "manifest/FileMd5.h"
+#include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
 #include "support/SyncJournal.h"
 #include "support/TempDir.h"
@@ -113,6 +114,35 @@ TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
         EXPECT_LT(entries, record) << folder;
     }
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/sub/b.bin"), "sub/b.bin");
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
+}
+
+// On exit (the exit flag) the apply starts no further file and reports no failure; the
+// next start applies the rest.
+TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
+    context_.PatchOption = 0;
+    context_.ResetVersionKey("_game_patch_version_");
+    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    update["a.bin"] = VersionEntry{Md5Of("a.bin", dir_ / "scratch"), 5};
+    Write("update/a.bin", "a.bin");
+    const std::string map = R"({"list": {}, "version": "10077_1_2"})";
+    Write(dir_ / "game/tmp_version_map.txt", map);
+    ASSERT_TRUE(ParseMapText(map, &context_.ResetVersionKey("_remote_game_version_"), nullptr));
+
+    auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
+    ApplyUpdateState* apply = state.get();
+    context_.currentState = std::move(state);
+    apply->Enter(nullptr);
+    SetPatchExitFlag(true);
+    apply->Tick();
+    SetPatchExitFlag(false);
+    EXPECT_EQ(context_.currentState.get(), apply);
+    EXPECT_EQ(apply->result, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "game/a.bin"));
+    EXPECT_TRUE(fs::exists(dir_ / "game/tmp_version_map.txt"));
+
+    EnterAndTick();
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/a.bin"), "a.bin");
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
 }
 
