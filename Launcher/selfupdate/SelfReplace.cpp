@@ -50,11 +50,13 @@ void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs,
     if (!source.empty() && !destination.empty()) {
         CopyFileReplacing(source, destination);
     }
-    ApplyBrowserRuntimeUpdate(".", kUpdateFolder);
+    bool allInstalled = ApplyBrowserRuntimeUpdate(".", kUpdateFolder).empty();
     const std::string fonts = platform::UserFontFolder();
     if (!fonts.empty()) {
-        ApplyFontUpdate(".", kUpdateFolder, fonts);
+        allInstalled = ApplyFontUpdate(".", kUpdateFolder, fonts).empty() && allInstalled;
     }
+    // The launcher map names the staged files only once they are installed.
+    SettleStagedMap(".", kUpdateFolder, allInstalled);
     if (!program.empty()) {
         platform::StartProgram(program, {}, "");
     }

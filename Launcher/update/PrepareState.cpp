@@ -9,6 +9,7 @@
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
+#include "selfupdate/StagedUpdates.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/FlowRouters.h"
 #include "update/CheckVersionState.h"
@@ -121,6 +122,10 @@ void PrepareState::PrepareLauncher() {
     CreateDirectories(kExceptionFolder);
     paths_ = FlowPathsOf(kind);
     context.skinReloadMarker = 0;
+    // Files staged by an earlier run and not installed yet are installed when this
+    // launcher exits.
+    context.browserRuntimeUpdatePending = FileExists(JoinPath(kUpdateFolder, kBrowserRuntimeList));
+    context.fontUpdatePending = FileExists(JoinPath(kUpdateFolder, kFontList));
 
     VersionMap& local = context.VersionKey(paths_.localKey);
     if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {

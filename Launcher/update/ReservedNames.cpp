@@ -17,7 +17,7 @@ constexpr const char* kRecordNames[] = {
     kGameMapFile,        kTmpGameMapFile,     kLauncherMapFile,
     kTmpLauncherMapFile, kPreDownloadMapFile, kTmpPreDownloadMapFile,
     kDependenceMapFile,  "apply_list.txt",    kBrowserRuntimeList,
-    kFontList,
+    kFontList,           kStagedLauncherMap,
 };
 constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
 constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};
