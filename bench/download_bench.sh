@@ -24,7 +24,7 @@ list=$root/build.list
 mkdir -p "$work" "$serve"
 
 if [ "$(find "$data" -type f 2>/dev/null | wc -l)" -ne 300 ]; then
-  python3 /work/shared/bench-data/gen_data.py "$root"
+  python3 "$here/../shared/bench-data/gen_data.py" "$root"
 fi
 if [ ! -s "$list" ]; then
   # "md5  path size" per file, paths relative to the build folder.

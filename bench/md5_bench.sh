@@ -18,7 +18,7 @@ work=$root/md5_work
 mkdir -p "$work"
 
 if [ "$(find "$data" -type f 2>/dev/null | wc -l)" -ne 300 ]; then
-  python3 /work/shared/bench-data/gen_data.py "$root"
+  python3 "$here/../shared/bench-data/gen_data.py" "$root"
 fi
 if [ ! -x "$build/bin/orv-md5-bench" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BENCH=ON \

@@ -23,7 +23,7 @@ work=$root/patch/work_${mib}M
 mkdir -p "$work"
 
 if [ ! -f "$old" ] || [ ! -f "$new" ]; then
-  python3 /work/shared/bench-data/gen_patch_pair.py "$root" "$mib"
+  python3 "$here/../shared/bench-data/gen_patch_pair.py" "$root" "$mib"
 fi
 if [ ! -x "$build/tools/diff/orv-diff" ] || [ ! -x "$build/tools/diff/orv-apply" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -26,7 +26,7 @@ work=$root/refetch_work
 mkdir -p "$work" "$serve"
 
 if [ "$(find "$data" -type f 2>/dev/null | wc -l)" -ne 300 ]; then
-  python3 /work/shared/bench-data/gen_data.py "$root"
+  python3 "$here/../shared/bench-data/gen_data.py" "$root"
 fi
 # "md5  path size" of the files of 100 MiB and more.
 (cd "$data" && find . -type f -size +100M -printf '%P\n' | sort | while read -r f; do

@@ -30,7 +30,7 @@ peer=$work/peer
 mkdir -p "$work"
 
 if [ "$(find "$v1" -type f 2>/dev/null | wc -l)" -ne 300 ]; then
-  python3 /work/shared/bench-data/gen_data.py "$root"
+  python3 "$here/../shared/bench-data/gen_data.py" "$root"
 fi
 if [ ! -s "$work/changes.txt" ] || [ ! -d "$v2" ]; then
   rm -rf "$v2"

@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 
+#include "app/FlowKinds.h"
 #include "app/UiThread.h"
 #include "base/FileUtil.h"
 #include "base/Folders.h"
@@ -9,13 +10,6 @@
 #include "platform/SystemInfo.h"
 
 namespace orv {
-
-const char* const kVersionKeys[12] = {
-    "_launcher_patch_version_",    "_local_launcher_version_",     "_remote_launcher_version_",
-    "_update_launcher_version_",   "_game_patch_version_",         "_local_game_version_",
-    "_remote_game_version_",       "_update_game_version_",        "_predownload_patch_version_",
-    "_local_predownload_version_", "_remote_predownload_version_", "_update_predownload_version_",
-};
 
 namespace {
 
@@ -95,74 +89,6 @@ void AppContext::Initialize(const InitEnvironment& environment) {
     };
 }
 
-void AppContext::WorkerStart() {
-    if (hooks_.engineInitialize) {
-        hooks_.engineInitialize();
-    }
-    launcherReplacementPending = false;
-    launcherNoticePending = true;
-    browserRuntimeUpdatePending = false;
-    fontUpdatePending = false;
-    skinReloadMarker = 0;
-    languageChanged = false;
-    enterGameWhenDone = false;
-
-    for (const char* key : kVersionKeys) {
-        ResetVersionKey(key);
-    }
-
-    ListSubFolders(kPreDownloadFolder, &preDownloadFolders);
-
-    LoadLauncherVersion();
-    LoadGameVersion();
-    flowStarted = false;
-}
-
-void AppContext::WorkerStop() {
-    if (hooks_.engineStop) {
-        hooks_.engineStop();
-    }
-    if (currentState) {
-        currentState->Exit(nullptr);
-        currentState.reset();
-    }
-    preDownloadState.reset();
-    publishedStateId = 0;
-    publishedStateKind = 0;
-    publishedPreDownloadPhase = 0;
-    for (const char* key : kVersionKeys) {
-        versionKeys_.erase(key);
-    }
-}
-
-void AppContext::FlowTick() {
-    if (!flowStarted) {
-        flowStarted = true;
-        if (hooks_.startFlow) {
-            hooks_.startFlow(kLauncherFlow);
-        }
-    }
-    if (currentState) {
-        currentState->Tick();
-    }
-    if (preDownloadState) {
-        preDownloadState->Tick();
-    }
-    if (hooks_.enginePump) {
-        hooks_.enginePump();
-    }
-}
-
-bool AppContext::FlowResting() const {
-    return flowStarted && currentState && currentState->Resting() && !preDownloadState;
-}
-
-VersionMap& AppContext::ResetVersionKey(const std::string& key) {
-    VersionMap& map = versionKeys_[key];
-    map.clear();
-    return map;
-}
-
 void AppContext::AttachThreads(UiThread* ui, TaskThread* worker) {
     ui_ = ui;
     worker_ = worker;
@@ -233,29 +159,16 @@ void AppContext::ReloadSkin(std::function<void()> done) {
         if (hooks_.reloadSkin) {
             hooks_.reloadSkin();
         }
-        skinReloadMarker = 0;
         PostToWorker(std::move(done));
     });
-}
-
-void AppContext::ShowMessageBox(MessageBoxRequest request) {
-    auto show = [this](MessageBoxRequest& box) {
-        if (hooks_.messageBox) {
-            hooks_.messageBox(box);
-        } else if (box.answer) {
-            box.answer(false);
-        }
-    };
-    const bool posted = PostToUi([show, request]() mutable { show(request); });
-    // Without a UI thread nobody could answer; the box counts as closed.
-    if (!posted && request.answer) {
-        request.answer(false);
-    }
 }
 
 SettingsChange AppContext::ApplySettings(const EnvSettings& wanted, const std::string& executable) {
     const SettingsChange change =
         orv::ApplySettings(SavePath("EnvConfig.json"), executable, wanted, &env);
+    if (change.any && hooks_.settingsApplied) {
+        PostToWorker([this, settings = env] { hooks_.settingsApplied(settings); });
+    }
     if (change.downloadLimit || change.predlcLimit) {
         PostToWorker([this, change] {
             if (hooks_.applySpeedLimit && change.downloadLimit) {

@@ -1,6 +1,6 @@
 #pragma once
-// The parts above the application context that it drives: the transfer engine and
-// the update flow. The launcher's entry point fills them in; an empty hook does
+// The parts above the application context that it drives: the transfer engine,
+// the update flow and telemetry. The launcher's entry point fills them in; an empty hook does
 // nothing, which is how the tests run the context alone.
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,19 @@ struct MessageBoxRequest {
     std::function<void(bool yes)> answer;
 };
 
+// The update flow's values that reports carry, as the worker sees them.
+struct FlowFigures {
+    std::string gameVersion;
+    std::string remoteVersion;
+    std::string remoteGameVersion;
+    std::string preDownloadVersion;
+    EnvSettings settings;
+};
+
 struct FlowHooks {
+    // Worker thread: a copy of the flow's values for a report. Empty: the context's
+    // settings and no versions.
+    std::function<FlowFigures()> flowFigures;
     // Worker thread: the transfer engine's start, one pump, and its stop.
     std::function<void()> engineInitialize;
     std::function<void()> enginePump;
@@ -47,11 +59,10 @@ struct FlowHooks {
     // Worker thread: apply the speed limit of transfer mode 0 (downloads) or 1
     // (pre-download) from the current settings.
     std::function<void(int mode)> applySpeedLimit;
+    // Worker thread: a copy of the settings after the player changed them.
+    std::function<void(const EnvSettings& settings)> settingsApplied;
     // Worker thread: the settings report of a change made by the player.
     std::function<void(const SettingsChange& change)> settingsReport;
-    // UI thread: show a message box and call its answer. Empty: the box is answered
-    // at once as if it was closed (the launcher without a user interface).
-    std::function<void(const MessageBoxRequest& request)> messageBox;
     // Worker thread: the answer of the public IP-echo request (code, body): sets the
     // public address and sends the start reports.
     std::function<void(int32_t code, const std::string& body)> learnPublicAddress;

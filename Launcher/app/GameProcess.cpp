@@ -21,8 +21,8 @@ namespace {
 // Game versions from this one on take the platform and slot arguments.
 constexpr int32_t kPlatformArgumentsFrom = 10077;
 
-std::string GameFile(const std::string& name) {
-    return JoinPath(AppContext::Instance().env.gamePath, name);
+std::string GameFile(const AppContext& context, const std::string& name) {
+    return JoinPath(context.env.gamePath, name);
 }
 
 bool TakesPlatformArguments(const std::string& gameVersion) {
@@ -35,13 +35,13 @@ bool TakesPlatformArguments(const std::string& gameVersion) {
 
 }  // namespace
 
-bool GameClientExists(const std::string& folder) {
-    const std::string base = folder.empty() ? AppContext::Instance().env.gamePath : folder;
+bool GameClientExists(const AppContext& context, const std::string& folder) {
+    const std::string base = folder.empty() ? context.env.gamePath : folder;
     return FileExists(JoinPath(base, kGameClientName));
 }
 
-bool DownloadInterrupted() {
-    return FileExists(GameFile("tmp_version_map.txt"));
+bool DownloadInterrupted(const AppContext& context) {
+    return FileExists(GameFile(context, "tmp_version_map.txt"));
 }
 
 bool GameRunning() {
@@ -54,8 +54,7 @@ std::vector<int> FreeGameSlots() {
     return GameRunning() ? std::vector<int>{} : std::vector<int>{0};
 }
 
-bool BringGameToFront() {
-    AppContext& context = AppContext::Instance();
+bool BringGameToFront(AppContext& context) {
     const std::string runtime = RuntimeFolder();
     if (runtime.empty()) {
         return false;
@@ -80,12 +79,11 @@ bool BringGameToFront() {
                                                       kGameSendTimeoutMs) == platform::kWindowOk;
 }
 
-void RepairGame() {
-    AppContext& context = AppContext::Instance();
+void RepairGame(AppContext& context) {
     for (const auto& pair : context.fileNamePairs) {
-        std::remove(GameFile(pair.second).c_str());
+        std::remove(GameFile(context, pair.second).c_str());
     }
-    std::remove(GameFile("version_map.txt").c_str());
+    std::remove(GameFile(context, "version_map.txt").c_str());
     context.StartGameUpdate(false, true);
 }
 
@@ -100,14 +98,14 @@ std::vector<std::string> GameArguments(const std::string& md5, int slot,
     return arguments;
 }
 
-int64_t LaunchGame(const std::string& md5, int slot) {
+int64_t LaunchGame(const AppContext& context, const std::string& md5, int slot,
+                   const std::string& gameFolder, const std::string& gameVersion) {
     if (slot != 0) {
         return -1;
     }
-    const AppContext& context = AppContext::Instance();
     const std::vector<std::string> arguments =
-        GameArguments(md5, slot, context.gameVersion, context.overrides.platform);
-    const std::string client = GameFile(kGameClientName);
+        GameArguments(md5, slot, gameVersion, context.overrides.platform);
+    const std::string client = JoinPath(gameFolder, kGameClientName);
     // Version maps carry no file modes: an installed client arrives without its
     // execute bits, and the start would fail.
     std::error_code ignored;
@@ -116,7 +114,7 @@ int64_t LaunchGame(const std::string& md5, int slot) {
                                      std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ignored);
-    const int64_t pid = platform::StartProgram(client, arguments, context.env.gamePath);
+    const int64_t pid = platform::StartProgram(client, arguments, gameFolder);
     // The game start is reported whether or not the process could be started.
     if (context.Hooks().flowReport) {
         context.Hooks().flowReport("launcher", "", "rungame");

@@ -35,9 +35,10 @@ bool UiEndpoint::Open(const std::string& runtimeFolder, const std::string& class
     Close();
     auto shared = std::make_shared<Shared>();
     shared->handler = std::move(handler);
-    auto onMessage = [shared](const platform::WindowMessage& message, bool wantsReply) {
+    AppContext& context = context_;
+    auto onMessage = [shared, &context](const platform::WindowMessage& message, bool wantsReply) {
         auto pending = std::make_shared<Pending>();
-        const bool posted = AppContext::Instance().PostToUi([shared, pending, message] {
+        const bool posted = context.PostToUi([shared, pending, message] {
             bool closed = false;
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);

@@ -1,6 +1,6 @@
 #pragma once
 // A window endpoint whose messages are handled on the UI thread: the endpoint's
-// listener posts each message there (AppContext::PostToUi). A sent message is
+// listener posts each message there (AppContext::PostToUi of the given context). A sent message is
 // answered once the UI thread has handled it, or with 0 after kUiAnswerWaitMs, so a
 // busy UI thread never holds a sender longer than that.
 #include <cstdint>
@@ -13,6 +13,8 @@
 
 namespace orv {
 
+class AppContext;
+
 inline constexpr int kUiAnswerWaitMs = 1500;
 
 class UiEndpoint {
@@ -20,7 +22,7 @@ class UiEndpoint {
     // UI thread: handles one message and returns its answer.
     using Handler = std::function<LParam(const platform::WindowMessage& message)>;
 
-    UiEndpoint() = default;
+    explicit UiEndpoint(AppContext& context) : context_(context) {}
     ~UiEndpoint();
     UiEndpoint(const UiEndpoint&) = delete;
     UiEndpoint& operator=(const UiEndpoint&) = delete;
@@ -39,6 +41,7 @@ class UiEndpoint {
 
   private:
     struct Shared;
+    AppContext& context_;
     std::shared_ptr<Shared> shared_;
     platform::WindowEndpoint endpoint_;
 };

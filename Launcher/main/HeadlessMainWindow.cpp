@@ -33,19 +33,31 @@ void HeadlessMainWindow::HandleMessage(uint32_t code, WParam wParam, LParam lPar
     Answer(code, wParam, lParam, "");
 }
 
+void HeadlessMainWindow::ShowMain() {
+    thread_.Check("HeadlessMainWindow::ShowMain");
+    visible_ = true;
+    ++showMainCount_;
+}
+
+void HeadlessMainWindow::HideMain() {
+    thread_.Check("HeadlessMainWindow::HideMain");
+    visible_ = false;
+}
+
 LParam HeadlessMainWindow::Answer(uint32_t code, WParam wParam, LParam lParam,
                                   const std::string& data) {
+    thread_.Check("HeadlessMainWindow::Answer");
     switch (code) {
+        // A second launcher shows the window; tests hide it.
         case MSG_SHOW_MAIN:
-            visible_ = true;
-            ++showMainCount_;
+            ShowMain();
+            return 0;
+        case MSG_HIDE_MAIN:
+            HideMain();
             return 0;
         case MSG_SHOW_FRONT:
             visible_ = true;
             return 1;
-        case MSG_HIDE_MAIN:
-            visible_ = false;
-            return 0;
         case MSG_QUERY_VISIBLE:
             return visible_ ? 1 : 0;
         case MSG_QUERY_SHOW_COUNT:

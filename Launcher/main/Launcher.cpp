@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/AppContext.h"
+#include "app/PlainUiThread.h"
 #include "main/CommandLine.h"
 #include "main/MainThread.h"
-#include "app/PlainUiThread.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeDir.h"
@@ -51,7 +51,7 @@ int RunLauncher(const std::vector<std::string>& argv, const LauncherParts& parts
         RunOneShot(line, parts);
         return 0;
     }
-    AppContext::Instance().overrides = line.overrides;
+    parts.flow->Context().overrides = line.overrides;
 
     std::string runtime;
     std::string error;
@@ -72,7 +72,7 @@ int RunLauncher(const std::vector<std::string>& argv, const LauncherParts& parts
         parts.makeUiThread ? parts.makeUiThread() : std::make_unique<PlainUiThread>();
     // SIGTERM and SIGINT end the launcher the way closing the main window does.
     platform::TerminationWatcher watcher([&ui] { ui->Quit(); });
-    MainThread(*ui, parts, folder).Run();
+    MainThread(*ui, parts, *parts.flow, folder).Run();
     return 0;
 }
 

@@ -12,7 +12,11 @@
 
 namespace orv {
 
+class Flow;
+
 struct LauncherParts {
+    // The update flow the worker runs; its context is the launcher's context.
+    Flow* flow = nullptr;
     FlowHooks hooks;
 
     // One-shot modes. `replace` receives source, destination and program to start.

@@ -6,8 +6,9 @@
 
 namespace orv {
 
-MainThread::MainThread(UiThread& ui, const LauncherParts& parts, std::string launcherFolder)
-    : ui_(ui), parts_(parts), launcherFolder_(std::move(launcherFolder)) {}
+MainThread::MainThread(UiThread& ui, const LauncherParts& parts, Flow& flow,
+                       std::string launcherFolder)
+    : ui_(ui), parts_(parts), flow_(flow), launcherFolder_(std::move(launcherFolder)) {}
 
 void MainThread::Run() {
     ui_.Run([this] { Start(); });
@@ -15,12 +16,21 @@ void MainThread::Run() {
 }
 
 void MainThread::Start() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow_.Context();
     FlowHooks hooks = parts_.hooks;
     if (!hooks.closeMainWindow) {
         // Without a window of its own the launcher closes by ending the UI loop.
         hooks.closeMainWindow = [this] { ui_.Quit(); };
     }
+    if (!hooks.startFlow) {
+        hooks.startFlow = [this](int kind) { flow_.StartFlow(kind); };
+    }
+    hooks.flowFigures = [this] {
+        return FlowFigures{flow_.gameVersion, flow_.remoteVersion, flow_.remoteGameVersion,
+                           flow_.preDownloadVersion, flow_.settings};
+    };
+    // The worker's copy of the settings follows the player's changes.
+    hooks.settingsApplied = [this](const EnvSettings& settings) { flow_.settings = settings; };
     context.SetHooks(std::move(hooks));
     context.Initialize({launcherFolder_, platform::UserLocaleId()});
     context.AttachThreads(&ui_, &worker_);
@@ -28,11 +38,11 @@ void MainThread::Start() {
     // The worker's start sequence runs before Start returns, so the flow tick is
     // already scheduled when the user interface comes up.
     worker_.Start(
-        [this, &context] {
-            context.WorkerStart();
+        [this] {
+            flow_.Start();
             ScheduleFlowTick(kFlowTickUs);
         },
-        [&context] { context.WorkerStop(); });
+        [this] { flow_.Stop(); });
 
     if (parts_.uiStart) {
         parts_.uiStart();
@@ -46,9 +56,8 @@ void MainThread::ScheduleFlowTick(int64_t periodUs) {
 }
 
 void MainThread::FlowTick() {
-    AppContext& context = AppContext::Instance();
-    context.FlowTick();
-    const int64_t wanted = context.FlowResting() ? kRestingFlowTickUs : kFlowTickUs;
+    flow_.Tick();
+    const int64_t wanted = flow_.Resting() ? kRestingFlowTickUs : kFlowTickUs;
     if (wanted != flowTickPeriodUs_) {
         worker_.CancelRepeated(flowTickId_);
         ScheduleFlowTick(wanted);
@@ -56,7 +65,7 @@ void MainThread::FlowTick() {
 }
 
 void MainThread::End() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow_.Context();
     // Running patches stop at their next chunk or tuple, so the worker stops without
     // waiting for them; the apply record keeps what was applied for the next start.
     SetPatchExitFlag(true);

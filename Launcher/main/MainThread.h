@@ -1,15 +1,17 @@
 #pragma once
 // The launcher's interactive life on the UI thread: the application context, the
 // worker thread with its flow tick, the user interface, and the clean-up at the end.
-#include "main/LauncherParts.h"
 #include "app/UiThread.h"
 #include "base/TaskThread.h"
+#include "main/LauncherParts.h"
+#include "update/Flow.h"
 
 namespace orv {
 
 class MainThread {
   public:
-    MainThread(UiThread& ui, const LauncherParts& parts, std::string launcherFolder);
+    // `flow` runs on the worker; it outlives the run.
+    MainThread(UiThread& ui, const LauncherParts& parts, Flow& flow, std::string launcherFolder);
 
     // Runs until the UI loop ends (the main window closed, or a termination
     // signal), then saves the record, stops the worker and starts a pending
@@ -26,6 +28,7 @@ class MainThread {
 
     UiThread& ui_;
     const LauncherParts& parts_;
+    Flow& flow_;
     const std::string launcherFolder_;
     TaskThread worker_{"MiscThread", 1};
     // Worker thread only.

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "main/HeadlessMainWindow.h"
-#include "main/Launcher.h"
 #include "app/RunningInstance.h"
 #include "app/WindowNames.h"
 #include "base/Folders.h"
 #include "config/SkinSession.h"
+#include "main/HeadlessMainWindow.h"
+#include "main/Launcher.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"
 #include "selfupdate/BuiltinFonts.h"
@@ -21,10 +21,17 @@
 #include "ui/QtStartup.h"
 #include "uikit/BuiltinSkin.h"
 #include "update/Flow.h"
+#include "update/PostingView.h"
 
 int main(int argc, char** argv) {
     // The skin lives on the UI thread for the whole interactive run.
     orv::SkinSession skin(uikit::BuiltinSkinPackage());
+
+    // The composition: the one context, the engine, and the flow that works with them
+    // on the worker and shows its progress through a view posted to the UI thread.
+    orv::AppContext& context = orv::AppContext::Instance();
+    orv::PostingView view(context);
+    orv::Flow flow(context, orv::DownloadEngine::Instance(), view);
 
     // Until the user interface arrives, a headless stand-in is the main window.
     std::unique_ptr<orv::HeadlessMainWindow> mainWindow;
@@ -32,11 +39,12 @@ int main(int argc, char** argv) {
     orv::LauncherAutomation automation;
 
     orv::LauncherParts parts;
+    parts.flow = &flow;
     parts.showRunningInstance = [](const std::string& runtimeFolder) {
         orv::ShowRunningInstance(runtimeFolder);
     };
-    parts.hooks.sendToGame = [](uint32_t message, uint64_t wParam, int64_t lParam) {
-        orv::AppContext::Instance().DeliverToGame(message, wParam, lParam);
+    parts.hooks.sendToGame = [&context](uint32_t message, uint64_t wParam, int64_t lParam) {
+        context.DeliverToGame(message, wParam, lParam);
     };
     parts.makeVersion = [](const std::string& version) { orv::MakeVersionManifest(version); };
     parts.makeDependenceVersion = [](const std::string& version) {
@@ -48,8 +56,7 @@ int main(int argc, char** argv) {
     // The toolkit's font registry: fonts are installed and registered at start-up and
     // removed before a replacement run, both on the UI thread.
     const std::unique_ptr<uikit::FontRegistry> fontRegistry = orv::MakeFontRegistry();
-    parts.hooks.installFonts = [&fontRegistry] {
-        const orv::AppContext& context = orv::AppContext::Instance();
+    parts.hooks.installFonts = [&fontRegistry, &context] {
         orv::FontInstallation fonts;
         fonts.fontFolder = platform::UserFontFolder();
         fonts.launcherFolder = context.LauncherFolder();
@@ -75,7 +82,6 @@ int main(int argc, char** argv) {
     parts.hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
     parts.hooks.engineClosing = [] { orv::DownloadEngine::Instance().StopRunning(); };
     parts.hooks.enginePause = [] { orv::DownloadEngine::Instance().TogglePause(); };
-    orv::InstallFlowHooks(&parts.hooks);
     // Click, settings and flow reports, and the engine's batch reports.
     orv::InstallTelemetry(&parts.hooks);
     parts.hooks.applySpeedLimit = [](int mode) {
@@ -83,25 +89,27 @@ int main(int argc, char** argv) {
     };
     // The Qt event loop is the UI thread of the interactive run.
     parts.makeUiThread = [] { return orv::MakeQtUiThread(platform::ExecutableFolder()); };
-    parts.uiStart = [&skin, &mainWindow, &automation] {
-        orv::AppContext& context = orv::AppContext::Instance();
+    parts.uiStart = [&skin, &mainWindow, &automation, &context, &view] {
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();
         }
         mainWindow = std::make_unique<orv::HeadlessMainWindow>(context);
         mainWindow->Open(orv::RuntimeFolder());
+        view.SetTarget(mainWindow.get());
         automation.Start();
     };
-    parts.uiEnd = [&mainWindow, &automation] {
+    parts.uiEnd = [&mainWindow, &automation, &view] {
         automation.Stop();
+        view.SetTarget(nullptr);
         mainWindow.reset();
     };
-    parts.hooks.reloadSkin = [&skin] {
-        orv::AppContext& context = orv::AppContext::Instance();
+    parts.hooks.reloadSkin = [&skin, &context, &mainWindow] {
         if (skin.Reload()) {
             context.presentation = skin.Tables();
-            context.SendToMainWindow(orv::MSG_LANGUAGE_CHANGED, 0, 0);
+            if (mainWindow) {
+                mainWindow->LanguageChanged();
+            }
         }
     };
     return orv::RunLauncher(std::vector<std::string>(argv, argv + argc), parts);

@@ -64,22 +64,28 @@ void SetEventTime(std::time_t now, ReportValues* values) {
 
 void CollectReportValues(const AppContext& context, const SpeedStats& stats,
                          const MachineFacts& machine, std::time_t now, ReportValues* values) {
+    FlowFigures figures;
+    if (context.Hooks().flowFigures) {
+        figures = context.Hooks().flowFigures();
+    } else {
+        figures.settings = context.env;
+    }
+    const EnvSettings& env = figures.settings;
     SetEventTime(now, values);
     values->machine = machine;
     values->deviceId = context.udid;
     values->gid = context.gid;
     values->installPackageType = context.installPackageType;
-    values->languageCode = context.env.languageCode;
-    values->gameFolder =
-        context.env.gamePath.empty() ? context.DefaultGameFolder() : context.env.gamePath;
-    values->gameVersion = context.gameVersion;
-    values->remoteVersion = context.remoteVersion;
-    values->remoteGameVersion = context.remoteGameVersion;
-    values->preDownloadVersion = context.preDownloadVersion;
+    values->languageCode = env.languageCode;
+    values->gameFolder = env.gamePath.empty() ? context.DefaultGameFolder() : env.gamePath;
+    values->gameVersion = figures.gameVersion;
+    values->remoteVersion = figures.remoteVersion;
+    values->remoteGameVersion = figures.remoteGameVersion;
+    values->preDownloadVersion = figures.preDownloadVersion;
     values->publicAddress = context.publicAddress;
-    values->downloadSpeedSetting = context.env.downloadSpeed;
+    values->downloadSpeedSetting = env.downloadSpeed;
     // The toolkit runs with the language of the settings; a switch follows them.
-    values->uiLanguage = context.env.languageCode;
+    values->uiLanguage = env.languageCode;
     values->launcherFolder = context.LauncherFolder().empty() ? "./" : context.LauncherFolder();
     values->freeSpace = FreeSpaceText(FreeBytes(context, values->gameFolder));
     values->lowestSpeed = SpeedFigureText(stats.lowest);

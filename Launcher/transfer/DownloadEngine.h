@@ -74,6 +74,8 @@ class DownloadEngine {
     void SelectGateAddresses();
     void SelectDownloadAddresses();
     const std::vector<std::string>& CurrentAddresses() const { return current_; }
+    // File parts ask with "?t=<tick>" appended (the directory service's switch).
+    void SetUseWebExtraParam(bool on) { useWebExtraParam_ = on; }
     const std::vector<std::string>& GateAddresses() const { return gateAddresses_; }
 
     // Queues the download of one file of `size` bytes into `localPath`, continuing from
@@ -231,6 +233,7 @@ class DownloadEngine {
     bool paused_ = false;
     int32_t retriesPerAddress_ = 3;
     int32_t mode_ = 0;
+    bool useWebExtraParam_ = false;
     std::string caBundle_;
     std::vector<std::string> gateAddresses_;
     std::vector<std::string> downloadAddresses_;

@@ -261,7 +261,7 @@ bool DownloadEngine::StartTask(DownloadTask& task, std::string* error) {
             return false;
         }
         std::string url = JoinUrl(current_[size_t(task.addressIndex)], task.urlPath);
-        if (AppContext::Instance().UseWebExtraParam) {
+        if (useWebExtraParam_) {
             url += "?t=" + std::to_string(currentTick_);
         }
         const std::string range = std::to_string(task.begin) + "-" + std::to_string(task.end);

@@ -1,6 +1,7 @@
 // ApplyUpdateState's game kind: patches or moves each downloaded file into the game
 // folder in slices, keeping the apply record so an interrupted update resumes.
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "app/AppContext.h"
@@ -10,6 +11,7 @@
 #include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
 #include "update/ApplyUpdateState.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 #include "update/MapPromotion.h"
 
@@ -18,15 +20,14 @@ namespace orv {
 namespace {
 
 // The other name of `name` when it is the listed name of a file-name pair, else "".
-std::string OtherNameOf(const std::string& name) {
-    const auto& pairs = AppContext::Instance().fileNamePairs;
+std::string OtherNameOf(const std::map<std::string, std::string>& pairs, const std::string& name) {
     auto it = pairs.find(name);
     return it == pairs.end() ? std::string() : it->second;
 }
 
 // True when `name` is either name of a file-name pair.
-bool InAPair(const std::string& name) {
-    for (const auto& pair : AppContext::Instance().fileNamePairs) {
+bool InAPair(const std::map<std::string, std::string>& pairs, const std::string& name) {
+    for (const auto& pair : pairs) {
         if (pair.first == name || pair.second == name) {
             return true;
         }
@@ -38,19 +39,19 @@ bool InAPair(const std::string& name) {
 
 bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
                                      std::string* error) const {
-    AppContext& context = AppContext::Instance();
-    const std::string game = GameFolder();
+    const std::string game = GameFolder(flow());
     if (!ResolveMapPath(UpdateFolder(), name, &patch->output, error) ||
         !ResolveMapPath(game, name, &patch->target, error)) {
         return false;
     }
-    const std::string other = OtherNameOf(name);
-    const VersionEntry& entry = context.VersionKey(FlowPathsOf(kind).updateKey)[name];
+    const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
+    const VersionEntry& entry =
+        flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey)[name];
     patch->old = other.empty() ? patch->target : JoinPath(game, other);
-    patch->patch = patch->output + context.patchExtension;
+    patch->patch = patch->output + flow().directory.patchExtension;
     patch->md5 = entry.md5;
     patch->newSize = entry.size;
-    patch->patchOption = context.PatchOption;
+    patch->patchOption = flow().directory.PatchOption;
     return true;
 }
 
@@ -58,14 +59,15 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
     if (!usePatches) {
         return;
     }
-    const VersionMap& patches = AppContext::Instance().VersionKey(FlowPathsOf(kind).patchKey);
+    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     while (scanned_ < pending_.size() && patchJobs_.Running() < GamePatchJobs::kParallel &&
            patchJobs_.Started() < 2 * GamePatchJobs::kParallel) {
         const std::string& name = pending_[scanned_++];
         GamePatch patch;
         // A file-name pair copies its result over its other name, which another patch
         // may read: such files are patched in turn. A bad name fails in turn, too.
-        if (patches.count(name) != 0 && !InAPair(name) && MakeGamePatch(name, &patch, nullptr)) {
+        if (patches.count(name) != 0 && !InAPair(flow().Context().fileNamePairs, name) &&
+            MakeGamePatch(name, &patch, nullptr)) {
             patchJobs_.Start(name, std::move(patch));
         }
     }
@@ -73,7 +75,6 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
 
 bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
                                      std::string* failure) {
-    AppContext& context = AppContext::Instance();
     GamePatch job;
     std::string error;
     if (!MakeGamePatch(name, &job, &error)) {
@@ -81,7 +82,7 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         return false;
     }
     CreateParentDirectories(job.target);
-    const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
+    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     std::string downloaded = job.output;
     if (usePatches && patches.count(name) != 0) {
         const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
@@ -96,8 +97,8 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         *failure = name;
         return false;
     }
-    const std::string other = OtherNameOf(name);
-    if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(), other))) {
+    const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
+    if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(flow()), other))) {
         *failure = name;
         return false;
     }
@@ -105,9 +106,8 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
 }
 
 void ApplyUpdateState::ApplyGameSlice() {
-    AppContext& context = AppContext::Instance();
-    const VersionMap& patches = context.VersionKey(FlowPathsOf(kind).patchKey);
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
     // On exit the patches stop (the exit flag) and no further file is started; what was
     // applied is recorded, and the next start resumes from the record.
@@ -125,14 +125,15 @@ void ApplyUpdateState::ApplyGameSlice() {
         record_.fileList.push_back(name);
         const float remaining = float(pending_.size());
         const int percent = int(100.0f - remaining * 100.0f / float(applyTotal_));
-        context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, percent);
+        flow().View().CheckProgress(percent);
     }
     WriteApplyRecord(ApplyRecordPath(), record_);
     if (usePatches) {
         for (const std::string& name : record_.fileList) {
             std::string path;
             if (patches.count(name) != 0 &&
-                ResolveMapPath(UpdateFolder(), name + context.patchExtension, &path, nullptr)) {
+                ResolveMapPath(UpdateFolder(), name + flow().directory.patchExtension, &path,
+                               nullptr)) {
                 std::remove(path.c_str());
             }
         }
@@ -143,7 +144,7 @@ void ApplyUpdateState::ApplyGameSlice() {
 }
 
 void ApplyUpdateState::FinishGame() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     if (!failed_.empty()) {
         errorMessage = "Apply Failed";
         errorDetail = " ";
@@ -153,17 +154,18 @@ void ApplyUpdateState::FinishGame() {
         result = -1;
         return;
     }
-    const FlowPaths paths = FlowPathsOf(kind);
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
     // The files are in place; the apply record stays until the map that names them is.
-    if (!PromoteFetchedMap(paths.tmpMapPath, paths.mapPath, context.VersionKey(paths.remoteKey),
-                           context.remoteGameVersion)) {
+    if (!PromoteFetchedMap(paths.tmpMapPath, paths.mapPath,
+                           flow().Versions().VersionKey(paths.remoteKey),
+                           flow().remoteGameVersion)) {
         errorMessage = "Apply Failed";
         errorDetail = std::string(" ") + kGameMapFile + " ";
         result = -1;
         return;
     }
     std::remove(ApplyRecordPath().c_str());
-    context.LoadGameVersion();
+    flow().LoadGameVersion();
     if (!context.log.firstInstall && context.Hooks().flowReport) {
         context.Hooks().flowReport("transfer", "23", "apply_update_game_success");
     }

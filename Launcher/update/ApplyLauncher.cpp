@@ -13,6 +13,7 @@
 #include "manifest/VersionMap.h"
 #include "selfupdate/StagedUpdates.h"
 #include "update/ApplyUpdateState.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 #include "update/MapPromotion.h"
 
@@ -66,7 +67,7 @@ bool InstallLauncherMap(const FlowPaths& paths, const VersionMap& fetched,
 }  // namespace
 
 void ApplyUpdateState::ApplyLauncherFiles() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     const std::string updateFolder = UpdateFolder();
     const std::string browserList = JoinPath(updateFolder, kBrowserRuntimeList);
     const std::string fontList = JoinPath(updateFolder, kFontList);
@@ -79,12 +80,12 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     context.browserRuntimeUpdatePending = !browserFiles.empty();
     context.fontUpdatePending = !fonts.empty();
 
-    const FlowPaths paths = FlowPathsOf(kind);
-    const VersionMap& patches = context.VersionKey(paths.patchKey);
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     std::vector<std::string> appliedPatches;
     std::string errors;
-    for (const auto& [name, entry] : context.VersionKey(paths.updateKey)) {
+    for (const auto& [name, entry] : flow().Versions().VersionKey(paths.updateKey)) {
         std::string downloaded;
         std::string target;
         std::string error;
@@ -95,12 +96,12 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         }
         CreateParentDirectories(target);
         if (usePatches && patches.count(name) != 0) {
-            const std::string patch = downloaded + context.patchExtension;
+            const std::string patch = downloaded + flow().directory.patchExtension;
             // An installed file that already is the new one is not patched again.
             const int code =
                 FileHasMd5(target, entry.md5)
                     ? (CopyFileReplacing(target, downloaded) ? 0 : -1)
-                    : PatchFile(target, downloaded, patch, entry.md5, context.PatchOption);
+                    : PatchFile(target, downloaded, patch, entry.md5, flow().directory.PatchOption);
             if (code != 0) {
                 errors += " " + name + "(" + std::to_string(code) + ")";
                 continue;
@@ -109,7 +110,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         }
         if (name == "launcher.exe") {
             context.launcherReplacementPending = true;
-            context.launcherNoticePending = true;
+            flow().launcherNoticePending = true;
         } else if (name.rfind("cef", 0) == 0) {
             AddOnce(&browserFiles, name);
             context.browserRuntimeUpdatePending = true;
@@ -119,7 +120,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         } else if (CopyFileReplacing(downloaded, target)) {
             std::remove(downloaded.c_str());
             if (name == "resources.zip") {
-                context.skinReloadMarker = 1;
+                flow().skinReloadMarker = 1;
             }
         } else {
             errors += " " + name;
@@ -140,8 +141,8 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     }
     std::vector<std::string> staged = browserFiles;
     staged.insert(staged.end(), fonts.begin(), fonts.end());
-    if (InstallLauncherMap(paths, context.VersionKey(paths.remoteKey), staged)) {
-        context.LoadLauncherVersion();
+    if (InstallLauncherMap(paths, flow().Versions().VersionKey(paths.remoteKey), staged)) {
+        flow().LoadLauncherVersion();
     }
     for (const std::string& patch : appliedPatches) {
         std::remove(patch.c_str());

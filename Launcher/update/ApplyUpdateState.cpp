@@ -60,8 +60,7 @@ int PatchFile(const std::string& old, const std::string& output, const std::stri
 }
 
 void ApplyUpdateState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    flow().View().Refresh();
     result = 0;
     SetPatchExitFlag(false);
     if (kind == kLauncherFlow) {
@@ -69,12 +68,12 @@ void ApplyUpdateState::Enter(State*) {
         return;
     }
     if (ReadApplyRecord(ApplyRecordPath(), &record_) &&
-        record_.version != context.remoteGameVersion) {
+        record_.version != flow().remoteGameVersion) {
         record_.fileList.clear();
     }
-    record_.version = context.remoteGameVersion;
+    record_.version = flow().remoteGameVersion;
     pending_.clear();
-    for (const auto& entry : context.VersionKey(FlowPathsOf(kind).updateKey)) {
+    for (const auto& entry : flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey)) {
         if (entry.first != "launcher.exe") {
             pending_.push_back(entry.first);
         }
@@ -83,32 +82,32 @@ void ApplyUpdateState::Enter(State*) {
     scanned_ = 0;
     patchJobs_.Clear();
     failed_.clear();
-    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 0);
+    flow().View().CheckProgress(0);
 }
 
 void ApplyUpdateState::Tick() {
-    AppContext& context = AppContext::Instance();
     if (kind == kGameFlow) {
         if (result == 0) {
             ApplyGameSlice();
         }
         if (result < 0) {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         } else if (result > 0) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         }
         return;
     }
     if (result == 0 || reloadingSkin_) {
         return;
     }
-    if (context.skinReloadMarker != 0) {
+    if (flow().skinReloadMarker != 0) {
         // Later ticks wait for the reload; the result stays for the flow's outcome.
         reloadingSkin_ = true;
-        context.ReloadSkin([] { SetState(std::make_unique<EnterGameState>()); });
+        flow().ReloadSkinThenRest();
         return;
     }
-    SetState(std::make_unique<EnterGameState>());
+    flow().SetState(std::make_unique<EnterGameState>());
 }
 
 void ApplyUpdateState::Exit(State*) {

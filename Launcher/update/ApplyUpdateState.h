@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
 #include "update/ApplyRecord.h"
 #include "update/GamePatchJobs.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

@@ -24,14 +24,13 @@ namespace {
 
 // The step after a passed space check: the patch list when patches are in use and
 // the kind's current version is known, else the downloads.
-void GoFetch(int32_t kind, const std::string& currentVersion) {
-    const AppContext& context = AppContext::Instance();
-    if (context.PatchOption > 0 && !currentVersion.empty()) {
-        SetState(std::make_unique<RequestPatchState>(kind));
-    } else if (context.flowCheckOnly) {
-        SetState(std::make_unique<EnterGameState>());
+void GoFetch(Flow& flow, int32_t kind, const std::string& currentVersion) {
+    if (flow.directory.PatchOption > 0 && !currentVersion.empty()) {
+        flow.SetState(std::make_unique<RequestPatchState>(kind));
+    } else if (flow.checkOnly) {
+        flow.SetState(std::make_unique<EnterGameState>());
     } else {
-        SetState(std::make_unique<DownloadFilesState>(kind));
+        flow.SetState(std::make_unique<DownloadFilesState>(kind));
     }
 }
 
@@ -50,13 +49,13 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
 }
 
 void CheckVersionState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    paths_ = FlowPathsOf(kind);
+    flow().View().Refresh();
+    paths_ = FlowPathsOf(flow(), kind);
     deletedNames_.clear();
-    CompareMaps(&context.VersionKey(paths_.localKey), context.VersionKey(paths_.remoteKey),
-                &context.VersionKey(paths_.updateKey), &deletedNames_);
-    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 100);
+    CompareMaps(&flow().Versions().VersionKey(paths_.localKey),
+                flow().Versions().VersionKey(paths_.remoteKey),
+                &flow().Versions().VersionKey(paths_.updateKey), &deletedNames_);
+    flow().View().CheckProgress(100);
     result = 1;
 }
 
@@ -64,36 +63,34 @@ void CheckVersionState::Tick() {
     if (result == 0) {
         return;
     }
-    AppContext& context = AppContext::Instance();
     if (kind == kGameFlow) {
         SkipAppliedFiles();
     } else {
         DropRemovedSkin();
     }
-    if (!context.VersionKey(paths_.updateKey).empty()) {
+    if (!flow().Versions().VersionKey(paths_.updateKey).empty()) {
         StartFetching();
         return;
     }
     PromoteRemoteMap();
-    if (context.skinReloadMarker != 0) {
+    if (flow().skinReloadMarker != 0) {
         result = 0;
-        context.ReloadSkin([] { SetState(std::make_unique<EnterGameState>()); });
+        flow().ReloadSkinThenRest();
         return;
     }
-    SetState(std::make_unique<EnterGameState>());
+    flow().SetState(std::make_unique<EnterGameState>());
 }
 
 void CheckVersionState::SkipAppliedFiles() {
-    AppContext& context = AppContext::Instance();
     ApplyRecord record;
     if (!ReadApplyRecord(ApplyRecordPath(), &record)) {
         return;
     }
-    if (record.version != context.remoteGameVersion) {
+    if (record.version != flow().remoteGameVersion) {
         std::remove(ApplyRecordPath().c_str());
         return;
     }
-    VersionMap& update = context.VersionKey(paths_.updateKey);
+    VersionMap& update = flow().Versions().VersionKey(paths_.updateKey);
     for (const std::string& name : record.fileList) {
         update.erase(name);
     }
@@ -108,57 +105,57 @@ void CheckVersionState::DropRemovedSkin() {
     const std::string skin = JoinPath(".", "resources.zip");
     if (FileExists(skin)) {
         std::remove(skin.c_str());
-        AppContext::Instance().skinReloadMarker = -1;
+        flow().skinReloadMarker = -1;
     }
 }
 
 void CheckVersionState::StartFetching() {
-    AppContext& context = AppContext::Instance();
     std::string error;
-    if (!CheckUpdateNames(context.VersionKey(paths_.updateKey), paths_.baseDir, &error)) {
+    if (!CheckUpdateNames(flow().Versions().VersionKey(paths_.updateKey), paths_.baseDir, &error)) {
         result = -1;
         errorMessage = "Invalid file name";
         errorDetail = error;
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(0, errorMessage, errorDetail, true));
+            flow().SetState(std::make_unique<ExceptionState>(0, errorMessage, errorDetail, true));
         }
         return;
     }
-    const std::string current = kind == kGameFlow ? context.gameVersion : context.launcherVersion;
-    context.ResetVersionKey(paths_.patchKey);
-    if (kind == kGameFlow && !context.flowCheckOnly) {
+    const std::string current = kind == kGameFlow ? flow().gameVersion : flow().launcherVersion;
+    flow().Versions().ResetVersionKey(paths_.patchKey);
+    if (kind == kGameFlow && !flow().checkOnly) {
         const int32_t flowKind = kind;
-        auto onContinue = [flowKind, current] {
-            AppContext::Instance().errorShown = false;
-            GoFetch(flowKind, current);
+        auto onContinue = [&flow = flow(), flowKind, current] {
+            flow.errorShown = false;
+            GoFetch(flow, flowKind, current);
         };
-        if (!CheckUpdateSpace(onContinue)) {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, false));
+        if (!CheckUpdateSpace(flow(), onContinue)) {
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, false));
             return;
         }
     }
-    GoFetch(kind, current);
+    GoFetch(flow(), kind, current);
 }
 
 void CheckVersionState::PromoteRemoteMap() {
-    AppContext& context = AppContext::Instance();
     if (!FileExists(paths_.tmpMapPath)) {
         return;
     }
-    const std::string expected = kind == kGameFlow ? context.remoteGameVersion : "";
+    const std::string expected = kind == kGameFlow ? flow().remoteGameVersion : "";
     // A file that is not the fetched map is never promoted; for the game, the apply
     // record then stays, since no map names the files it lists.
-    const bool promoted = PromoteFetchedMap(paths_.tmpMapPath, paths_.mapPath,
-                                            context.VersionKey(paths_.remoteKey), expected);
+    const bool promoted =
+        PromoteFetchedMap(paths_.tmpMapPath, paths_.mapPath,
+                          flow().Versions().VersionKey(paths_.remoteKey), expected);
     if (kind == kGameFlow) {
-        context.LoadGameVersion();
+        flow().LoadGameVersion();
         if (promoted) {
             std::remove(ApplyRecordPath().c_str());
         }
     } else {
-        context.LoadLauncherVersion();
+        flow().LoadLauncherVersion();
     }
 }
 

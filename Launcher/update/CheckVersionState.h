@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
 #include "manifest/VersionMap.h"
 #include "update/FlowPaths.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -21,7 +21,7 @@ inline constexpr uint64_t kRequiredUpdateSpace = uint64_t(4) << 30;
 // True when the update may go on now. False when a question is shown instead; its
 // "continue" answer posts `onContinue` to the worker. A volume that cannot be measured
 // shows a notice and passes.
-bool CheckUpdateSpace(std::function<void()> onContinue);
+bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue);
 
 // Checks every name of an update map before anything is written: each must be a safe
 // relative path below the update folder and below `targetFolder`, and none may name one

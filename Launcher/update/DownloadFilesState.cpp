@@ -10,31 +10,28 @@
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/ApplyUpdateState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 
 namespace orv {
 
 namespace {
-
-// The pre-download page message to the main window.
-constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
 
 // The file the game's patch folder holds when its patches end in ".patch".
 constexpr const char* kPatchProbeName = "ZEMA.exe.patch";
 
 // The pre-download folder of the target version when a take-over is possible, with
 // the notice about a pre-download of it that never finished; "" otherwise.
-std::string TakeOverFolder(AppContext& context) {
-    if (context.remoteGameVersion.empty()) {
+std::string TakeOverFolder(Flow& flow) {
+    if (flow.remoteGameVersion.empty()) {
         return std::string();
     }
     std::string folder;
-    if (!ResolveMapPath(kPreDownloadFolder, context.remoteGameVersion, &folder, nullptr) ||
+    if (!ResolveMapPath(kPreDownloadFolder, flow.remoteGameVersion, &folder, nullptr) ||
         !IsDirectory(folder)) {
         return std::string();
     }
@@ -43,8 +40,9 @@ std::string TakeOverFolder(AppContext& context) {
         notice.titleId = "STRING_ERROR_NOTICE";
         notice.contentId = "STRING_ERROR_DLC_CLOSE";
         notice.yesButtonId = "STRING_CONFIRM";
-        notice.answer = [&context](bool) { context.SendToMainWindow(kMsgPreDownloadPage, 0, 0); };
-        context.ShowMessageBox(std::move(notice));
+        FlowView& view = flow.View();
+        notice.answer = [&view](bool) { view.PreDownloadPage(0, 0); };
+        flow.View().ShowMessageBox(std::move(notice));
     }
     return folder;
 }
@@ -56,12 +54,13 @@ void DownloadFilesState::Enter(State*) {
         BuildDownloads();
         return;
     }
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectDownloadAddresses();
-    if (!engine.ProbeFile(PatchFolderPath(kind, kPatchProbeName), "", RouteProbeFinished, Id())) {
+    if (!engine.ProbeFile(PatchFolderPath(flow(), kind, kPatchProbeName), "", RouteProbeFinished,
+                          Id())) {
         // Without an address nothing could be fetched; waiting would hand an empty
         // download over to the apply step as if it had succeeded.
-        Fail(-1, "No download address", PatchFolderPath(kind, kPatchProbeName));
+        Fail(-1, "No download address", PatchFolderPath(flow(), kind, kPatchProbeName));
     }
 }
 
@@ -71,26 +70,25 @@ void DownloadFilesState::OnProbeFinished(int code, const std::string& url, bool 
         Fail(code, error, url);
         return;
     }
-    AppContext::Instance().patchExtension = exists ? ".patch" : ".qgdiff";
+    flow().directory.patchExtension = exists ? ".patch" : ".qgdiff";
     BuildDownloads();
 }
 
 void DownloadFilesState::BuildDownloads() {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    const FlowPaths paths = FlowPathsOf(kind);
-    const VersionMap& update = context.VersionKey(paths.updateKey);
-    const VersionMap& patches = context.VersionKey(paths.patchKey);
-    DownloadEngine& engine = DownloadEngine::Instance();
+    flow().View().Refresh();
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& update = flow().Versions().VersionKey(paths.updateKey);
+    const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
+    DownloadEngine& engine = flow().Engine();
     result = 0;
     engine.SelectDownloadAddresses();
     engine.CancelAll(0);
-    const std::string takeOver = kind == kGameFlow ? TakeOverFolder(context) : std::string();
+    const std::string takeOver = kind == kGameFlow ? TakeOverFolder(flow()) : std::string();
     engine.ResetSpeedStats();
     queuedCount_ = 0;
     finishedCount_ = 0;
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
-    const std::string& extension = context.patchExtension;
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
+    const std::string& extension = flow().directory.patchExtension;
     int64_t total = 0;
     // Files taken over whole, by MD5: the pre-download holds one file for names that
     // share an MD5, so later names are copied from the first one's.
@@ -101,7 +99,7 @@ void DownloadFilesState::BuildDownloads() {
         VersionEntry wanted = entry;
         auto patch = usePatches ? patches.find(name) : patches.end();
         if (patch != patches.end()) {
-            remote = PatchFolderPath(kind, name + extension);
+            remote = PatchFolderPath(flow(), kind, name + extension);
             local = name + extension;
             wanted = patch->second;
         }
@@ -113,7 +111,7 @@ void DownloadFilesState::BuildDownloads() {
         }
         if (!takeOver.empty()) {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
-                                    context.PreDlcCheck)) {
+                                    flow().PreDlcCheck)) {
                 takenByMd5.emplace(wanted.md5, localPath);
                 continue;
             }
@@ -130,7 +128,7 @@ void DownloadFilesState::BuildDownloads() {
     }
     engine.SetTotalBytes(total);
     engine.SetBatchStart(FlowTickMs());
-    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
+    flow().View().DownloadSize(uint64_t(total), engine.DownloadedBytes());
 }
 
 void DownloadFilesState::Fail(int code, const std::string& message, const std::string& detail) {
@@ -152,17 +150,18 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
 void DownloadFilesState::Tick() {
     if (result < 0) {
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         }
         return;
     }
     if (finishedCount_ < queuedCount_) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
+    AppContext& context = flow().Context();
+    DownloadEngine& engine = flow().Engine();
     engine.ReportPauseSpeed("done");
     if (kind == kGameFlow) {
         if (context.log.firstInstall) {
@@ -171,7 +170,7 @@ void DownloadFilesState::Tick() {
             engine.ReportBatchSpeed("22", "update_game_finish", true);
         }
     }
-    SetState(std::make_unique<ApplyUpdateState>(kind));
+    flow().SetState(std::make_unique<ApplyUpdateState>(kind));
 }
 
 void DownloadFilesState::Exit(State*) {

@@ -4,7 +4,7 @@
 // every transfer and hands over to the apply step. Worker thread.
 #include <string>
 
-#include "app/State.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

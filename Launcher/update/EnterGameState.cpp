@@ -1,4 +1,5 @@
 #include "update/EnterGameState.h"
+#include "update/Flow.h"
 
 #include <cstdio>
 
@@ -30,12 +31,12 @@ bool CountsAsInterval(int32_t minutes) {
 constexpr const char* kFilesForTheGame[] = {"gid.txt", "TransToGame"};
 
 // A notice with the single confirm button and no answer action.
-void ShowNotice(const std::string& contentId) {
+void ShowNotice(FlowView& view, const std::string& contentId) {
     MessageBoxRequest box;
     box.titleId = "STRING_ERROR_NOTICE";
     box.contentId = contentId;
     box.yesButtonId = "STRING_CONFIRM";
-    AppContext::Instance().ShowMessageBox(std::move(box));
+    view.ShowMessageBox(std::move(box));
 }
 
 // Elapsed milliseconds between two flow ticks, which wrap at 2147483647.
@@ -55,8 +56,7 @@ IdlePeriods IdlePeriodsOf(const GateConfig& gate) {
     return periods;
 }
 
-void RestartLauncher() {
-    AppContext& context = AppContext::Instance();
+void RestartLauncher(AppContext& context) {
     if (context.MainWindow() == nullptr) {
         return;
     }
@@ -83,8 +83,8 @@ uint32_t EnterGameState::Now() const {
 }
 
 void EnterGameState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    AppContext& context = flow().Context();
+    flow().View().Refresh();
     result = 0;
     pollPhase_ = 0;
     gateDownloadAddresses_.clear();
@@ -94,14 +94,14 @@ void EnterGameState::Enter(State*) {
     refreshPeriod_ = periods.refresh;
     updatePeriod_ = periods.update;
     pollPeriod_ = periods.poll;
-    context.lastUpdateCheckMs = Now();
+    flow().lastUpdateCheckMs = Now();
     // The first poll comes on the first tick that may poll.
-    context.lastPreDownloadPollMs = 0;
+    flow().lastPreDownloadPollMs = 0;
 
     if (context.launcherReplacementPending || context.browserRuntimeUpdatePending ||
         context.fontUpdatePending) {
-        if (context.launcherNoticePending) {
-            context.launcherNoticePending = false;
+        if (flow().launcherNoticePending) {
+            flow().launcherNoticePending = false;
             AskForRestart();
         }
         // No game starts while launcher files wait to be installed.
@@ -113,33 +113,32 @@ void EnterGameState::Enter(State*) {
 }
 
 void EnterGameState::AskForRestart() {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_SHOW_MAIN, 0, 0);
+    flow().View().ShowMain();
     MessageBoxRequest box;
     box.titleId = "STRING_UPDATE_NOTICE";
     box.contentId = "STRING_UPDATE_LAUNCHER";
     box.yesButtonId = "STRING_CONFIRM";
-    if (context.ForceUpdateLauncher) {
+    if (flow().ForceUpdateLauncher) {
         // A mandatory update: the only button, and closing the box, restart.
-        box.answer = [](bool) { RestartLauncher(); };
+        box.answer = [&context = flow().Context()](bool) { RestartLauncher(context); };
     } else {
         box.noButtonId = "STRING_CANCEL";
-        box.answer = [](bool yes) {
+        box.answer = [&context = flow().Context()](bool yes) {
             if (yes) {
-                RestartLauncher();
+                RestartLauncher(context);
             }
         };
     }
-    context.ShowMessageBox(std::move(box));
+    flow().View().ShowMessageBox(std::move(box));
 }
 
 void EnterGameState::StartGame() {
-    AppContext& context = AppContext::Instance();
-    const std::string game = GameFolder();
+    AppContext& context = flow().Context();
+    const std::string game = GameFolder(flow());
     std::string md5;
     int32_t size = 0;
     if (!FileMd5(JoinPath(game, kGameMapFile), &md5, &size)) {
-        ShowNotice("STRING_ERROR_CHECK_GAME_FAILED");
+        ShowNotice(flow().View(), "STRING_ERROR_CHECK_GAME_FAILED");
         return;
     }
     context.log.downloadSize = 0;
@@ -157,11 +156,11 @@ void EnterGameState::StartGame() {
 
     const std::vector<int> slots = FreeGameSlots();
     if (slots.empty()) {
-        ShowNotice("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
+        ShowNotice(flow().View(), "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
         return;
     }
-    context.SendToMainWindow(MSG_HIDE_MAIN, 0, 0);
-    LaunchGame(md5, slots.front());
+    flow().View().HideMain();
+    LaunchGame(context, md5, slots.front(), GameFolder(flow()), flow().gameVersion);
     if (context.log.firstInstall) {
         context.log.firstInstall = false;
         context.WriteLogRecord();
@@ -169,30 +168,30 @@ void EnterGameState::StartGame() {
 }
 
 void EnterGameState::Tick() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     const uint32_t now = Now();
-    if (Since(now, context.lastContentReloadMs) >= uint32_t(refreshPeriod_)) {
-        context.lastContentReloadMs = now;
-        context.SendToMainWindow(MSG_RELOAD_CONTENT, 0, 0);
+    if (Since(now, flow().lastContentReloadMs) >= uint32_t(refreshPeriod_)) {
+        flow().lastContentReloadMs = now;
+        flow().View().ReloadContent();
     }
     if (pollPhase_ != 0) {
         return;
     }
-    DownloadEngine::Instance().PostNextQueuedReport();
-    if (pollPhase_ != 0 || context.idleChecksOff) {
+    flow().Engine().PostNextQueuedReport();
+    if (pollPhase_ != 0 || flow().idleChecksOff) {
         return;
     }
-    if (Since(now, context.lastUpdateCheckMs) >= uint32_t(updatePeriod_)) {
-        context.lastUpdateCheckMs = now;
+    if (Since(now, flow().lastUpdateCheckMs) >= uint32_t(updatePeriod_)) {
+        flow().lastUpdateCheckMs = now;
         // The launcher flow replaces this state when the posted request runs.
         context.StartLauncherUpdate();
         return;
     }
-    if (Since(now, context.lastPreDownloadPollMs) < uint32_t(pollPeriod_)) {
+    if (Since(now, flow().lastPreDownloadPollMs) < uint32_t(pollPeriod_)) {
         return;
     }
-    if (!context.gameVersion.empty()) {
-        context.lastPreDownloadPollMs = now;
+    if (!flow().gameVersion.empty()) {
+        flow().lastPreDownloadPollMs = now;
         StartPoll();
     }
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/State.h"
 #include "config/GateConfig.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -33,7 +33,7 @@ IdlePeriods IdlePeriodsOf(const GateConfig& gate);
 // takes the launcher-replacement flag (clearing every pending flag, since the one
 // replacement run installs all staged files), closes the main window and starts the
 // replacement run, which starts the new launcher afterwards.
-void RestartLauncher();
+void RestartLauncher(AppContext& context);
 
 class EnterGameState : public State {
   public:

@@ -1,4 +1,5 @@
 #include "update/ExceptionState.h"
+#include "update/Flow.h"
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
@@ -15,13 +16,13 @@ ExceptionState::ExceptionState(int32_t code, const std::string& message, const s
 }
 
 void ExceptionState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    context.errorShown = true;
+    AppContext& context = flow().Context();
+    flow().View().Refresh();
+    flow().errorShown = true;
     if (!canRetry) {
         return;
     }
-    ShowErrorDialog(*this, "STRING_CANCEL", "STRING_ERROR_RETRY", [&context](bool yes) {
+    ShowErrorDialog(flow(), *this, "STRING_CANCEL", "STRING_ERROR_RETRY", [&context](bool yes) {
         if (yes) {
             context.StartGameUpdate(true, true);
         }

@@ -4,7 +4,7 @@
 // Always of the game kind. Worker thread.
 #include <string>
 
-#include "app/State.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

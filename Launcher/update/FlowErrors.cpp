@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
+#include "update/Flow.h"
 
 namespace orv {
 
@@ -18,14 +19,14 @@ std::string ErrorDialogText(const State& state) {
     return text;
 }
 
-void ShowErrorDialog(const State& state, const std::string& noButtonId,
+void ShowErrorDialog(Flow& flow, const State& state, const std::string& noButtonId,
                      const std::string& yesButtonId, std::function<void(bool yes)> answer) {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow.Context();
     const std::string text = ErrorDialogText(state);
     if (context.Hooks().flowReport) {
         context.Hooks().flowReport("launcher", "exception", text);
     }
-    context.errorShown = true;
+    flow.errorShown = true;
     MessageBoxRequest box;
     box.titleId = "STRING_ERROR_NOTICE";
     box.contentId = "STRING_ERROR_UPDATE";
@@ -33,7 +34,7 @@ void ShowErrorDialog(const State& state, const std::string& noButtonId,
     box.noButtonId = noButtonId;
     box.yesButtonId = yesButtonId;
     box.answer = std::move(answer);
-    context.ShowMessageBox(std::move(box));
+    flow.View().ShowMessageBox(std::move(box));
 }
 
 std::string ResponseDetail(const std::string& body) {

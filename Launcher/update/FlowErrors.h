@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "app/State.h"
+#include "update/State.h"
 
 namespace orv {
+
+class Flow;
 
 // Longest answer body shown as an error detail; longer ones go to the dump file.
 inline constexpr size_t kMaxShownBody = 128;
@@ -17,7 +19,7 @@ std::string ErrorDialogText(const State& state);
 
 // Sends the "exception" report, sets the error-shown flag and asks the UI thread for
 // the error box with the given button ids; `answer` gets true for the yes button.
-void ShowErrorDialog(const State& state, const std::string& noButtonId,
+void ShowErrorDialog(Flow& flow, const State& state, const std::string& noButtonId,
                      const std::string& yesButtonId, std::function<void(bool yes)> answer);
 
 // The error detail for an unusable answer `body`: the body itself when it is at most

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
-#include "app/State.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "platform/Clock.h"
+#include "update/Flow.h"
+#include "update/State.h"
 
 namespace orv {
 
-FlowPaths FlowPathsOf(int32_t kind) {
+FlowPaths FlowPathsOf(const Flow& flow, int32_t kind) {
     FlowPaths paths;
     if (kind == kLauncherFlow) {
         paths.localKey = "_local_launcher_version_";
@@ -27,7 +27,7 @@ FlowPaths FlowPathsOf(int32_t kind) {
         paths.remoteKey = "_remote_game_version_";
         paths.updateKey = "_update_game_version_";
         paths.patchKey = "_game_patch_version_";
-        paths.baseDir = GameFolder();
+        paths.baseDir = GameFolder(flow);
         paths.mapPath = JoinPath(paths.baseDir, kGameMapFile);
         paths.tmpMapPath = JoinPath(paths.baseDir, kTmpGameMapFile);
         paths.remoteMapName = kGameMapFile;
@@ -35,8 +35,8 @@ FlowPaths FlowPathsOf(int32_t kind) {
     return paths;
 }
 
-std::string GameFolder() {
-    std::string folder = NormalizePath(AppContext::Instance().env.gamePath, false);
+std::string GameFolder(const Flow& flow) {
+    std::string folder = NormalizePath(flow.settings.gamePath, false);
     return folder.empty() ? std::string("/") : folder;
 }
 
@@ -48,11 +48,10 @@ std::string ApplyRecordPath() {
     return JoinPath(kUpdateFolder, "apply_list.txt");
 }
 
-std::string PatchFolderPath(int32_t kind, const std::string& name) {
-    const AppContext& context = AppContext::Instance();
-    std::string version = context.gameVersion;
+std::string PatchFolderPath(const Flow& flow, int32_t kind, const std::string& name) {
+    std::string version = flow.gameVersion;
     if (kind == kLauncherFlow) {
-        version = context.launcherVersion;
+        version = flow.launcherVersion;
         std::replace(version.begin(), version.end(), '.', '_');
     }
     return "patchs/" + version + "/" + name;

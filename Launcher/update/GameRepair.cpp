@@ -5,13 +5,14 @@
 #include "app/AppContext.h"
 #include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
 
-void ForgetInstalledMap() {
-    const std::string game = GameFolder();
-    for (const auto& pair : AppContext::Instance().fileNamePairs) {
+void ForgetInstalledMap(const Flow& flow) {
+    const std::string game = GameFolder(flow);
+    for (const auto& pair : flow.Context().fileNamePairs) {
         std::remove(JoinPath(game, pair.second).c_str());
     }
     std::remove(JoinPath(game, kGameMapFile).c_str());

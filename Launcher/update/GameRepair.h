@@ -5,8 +5,10 @@
 
 namespace orv {
 
+class Flow;
+
 // Deletes, in the game folder, the file under the second name of each file-name pair
 // and "version_map.txt" (each only when it exists).
-void ForgetInstalledMap();
+void ForgetInstalledMap(const Flow& flow);
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include "config/JsonFile.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
+#include "update/Flow.h"
 #include "update/FlowErrors.h"
 #include "update/PrepareState.h"
 
@@ -23,18 +24,19 @@ std::string TextForm(const Json::Value& value) {
     return std::string();
 }
 
-void TakeLauncherOptions(const Json::Value& options, AppContext& context) {
+void TakeLauncherOptions(const Json::Value& options, Flow& flow) {
     const Json::Value& patchOption = MemberOf(options, "PatchOption");
     if (patchOption.isInt()) {
-        context.PatchOption = patchOption.asInt();
+        flow.directory.PatchOption = patchOption.asInt();
     }
     const Json::Value& webExtra = MemberOf(options, "UseWebExtraParam");
     if (webExtra.isBool()) {
-        context.UseWebExtraParam = webExtra.asBool();
+        flow.directory.UseWebExtraParam = webExtra.asBool();
+        flow.Engine().SetUseWebExtraParam(flow.directory.UseWebExtraParam);
     }
     const Json::Value& check = MemberOf(options, "PreDlcCheck");
     if (check.isBool()) {
-        context.PreDlcCheck = check.asBool();
+        flow.PreDlcCheck = check.asBool();
     }
     if (options.isObject() && options.isMember("TransToGame")) {
         WriteJsonFile(JoinPath(kSaveFolder, "TransToGame"), options["TransToGame"]);
@@ -66,19 +68,18 @@ void PrepareState::TakeLauncherAnswer(int code, const std::string& body) {
     if (!ParseJson(others.asString(), &options)) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    TakeLauncherOptions(options, context);
+    TakeLauncherOptions(options, flow());
     const Json::Value& addresses = MemberOf(options, "DlcAddr");
     if (addresses.isNull()) {
         return;
     }
-    context.ForceUpdateLauncher = false;
-    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    flow().ForceUpdateLauncher = false;
+    flow().Engine().SetDownloadAddresses(StringList(addresses));
     const Json::Value& activity = MemberOf(options, "ActivityAddr");
     if (activity.isString()) {
-        context.ActivityAddr = activity.asString();
+        flow().directory.ActivityAddr = activity.asString();
     }
-    context.ForceUpdateLauncher = !TextForm(MemberOf(options, "ForceUpdateLauncher")).empty();
+    flow().ForceUpdateLauncher = !TextForm(MemberOf(options, "ForceUpdateLauncher")).empty();
     result = 1;
 }
 
@@ -104,18 +105,17 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
         errorDetail = ResponseDetail(body);
         return;
     }
-    AppContext& context = AppContext::Instance();
-    DownloadEngine::Instance().SetDownloadAddresses(StringList(addresses));
+    flow().Engine().SetDownloadAddresses(StringList(addresses));
     const Json::Value& inlineMap = MemberOf(root, "CDN");
     if (inlineMap.isString()) {
         const std::string text = inlineMap.asString();
         // The first install has no game folder yet; the fetched map lives in it. A map
         // that cannot be written is fetched again by the flow.
-        if (ParseMapText(text, &context.VersionKey(paths_.remoteKey), nullptr) &&
+        if (ParseMapText(text, &flow().Versions().VersionKey(paths_.remoteKey), nullptr) &&
             CreateDirectories(paths_.baseDir) && WriteRecordFile(paths_.tmpMapPath, text)) {
             // The apply record is keyed by the remote version; keeping the old one here
             // would let a record of another target skip files that this one needs.
-            ReadMapVersion(paths_.tmpMapPath, &context.remoteGameVersion, "");
+            ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");
             remoteMapDelivered_ = true;
         }
     }

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/Messages.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "base/TextUtil.h"
 #include "manifest/MapPath.h"
+#include "update/Flow.h"
 #include "update/PreDownloadState.h"
 
 namespace orv {
@@ -44,14 +44,6 @@ std::string PreDownloadFolderOf(const std::string& version) {
     return ResolveMapPath(kPreDownloadFolder, version, &folder, nullptr) ? folder : std::string();
 }
 
-int PreDownloadStatus() {
-    return AppContext::Instance().CheckPreDownload();
-}
-
-int PurgeOldPreDownloads() {
-    return AppContext::Instance().CleanPreDownloads();
-}
-
 uint64_t PreDownloadBytes(const VersionMap& update, const VersionMap& patches,
                           int32_t patchOption) {
     const bool usePatches = patchOption > 0 && !patches.empty();
@@ -64,57 +56,47 @@ uint64_t PreDownloadBytes(const VersionMap& update, const VersionMap& patches,
     return total;
 }
 
-void SendPreDownloadPage(int32_t page, int64_t value) {
-    AppContext::Instance().SendToMainWindow(MSG_PREDOWNLOAD_PAGE, WParam(int64_t(page)), value);
-}
-
-void OfferPreDownload() {
-    AppContext& context = AppContext::Instance();
-    const int status = PreDownloadStatus();
+void OfferPreDownload(Flow& flow) {
+    FlowView& view = flow.View();
+    const int status = flow.CheckPreDownload();
     if (status < 0) {
-        SendPreDownloadPage(0, 0);
+        view.PreDownloadPage(0, 0);
         return;
     }
     if (status == 0) {
-        SendPreDownloadPage(3, 0);
+        view.PreDownloadPage(3, 0);
         return;
     }
-    if (context.preDownloadWanted) {
+    if (flow.preDownloadWanted) {
         // Cut off by a game update: it goes on by itself.
-        StartPreDownload(true);
+        StartPreDownload(flow, true);
         return;
     }
-    if (!context.LoadLocalGameMap()) {
-        SendPreDownloadPage(0, 0);
+    if (!flow.LoadLocalGameMap()) {
+        view.PreDownloadPage(0, 0);
         return;
     }
     // Compared on a copy: the installed map stays whole in the store.
-    VersionMap local = context.VersionKey("_local_game_version_");
+    VersionStore& versions = flow.Versions();
+    VersionMap local = versions.VersionKey("_local_game_version_");
     std::vector<std::string> removed;
-    VersionMap& update = context.VersionKey("_update_predownload_version_");
-    CompareMaps(&local, context.VersionKey("_remote_predownload_version_"), &update, &removed);
+    VersionMap& update = versions.VersionKey("_update_predownload_version_");
+    CompareMaps(&local, versions.VersionKey("_remote_predownload_version_"), &update, &removed);
     if (update.empty()) {
-        SendPreDownloadPage(3, 0);
+        view.PreDownloadPage(3, 0);
         return;
     }
-    context.preDownloadSize = PreDownloadBytes(
-        update, context.VersionKey("_predownload_patch_version_"), context.PatchOption);
-    SendPreDownloadPage(1, 0);
+    flow.preDownloadSize = PreDownloadBytes(
+        update, versions.VersionKey("_predownload_patch_version_"), flow.directory.PatchOption);
+    view.PreDownloadPage(1, 0);
 }
 
-void StartPreDownload(bool now) {
-    auto start = [] {
-        AppContext& context = AppContext::Instance();
-        if (context.preDownloadState) {
-            return;
-        }
-        context.preDownloadState = std::make_unique<PreDownloadState>();
-        context.preDownloadState->Enter(nullptr);
-    };
+void StartPreDownload(Flow& flow, bool now) {
+    auto start = [&flow] { flow.StartPreDownloadState(std::make_unique<PreDownloadState>()); };
     if (now) {
         start();
     } else {
-        AppContext::Instance().PostToWorker(start);
+        flow.Context().PostToWorker(start);
     }
 }
 

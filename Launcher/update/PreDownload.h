@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class Flow;
+
 // The pre-download information path: "pre_download?channel=TW&udid=" + `udid`, every
 // white-space character removed.
 std::string PreDownloadInfoPath(const std::string& udid);
@@ -19,30 +21,18 @@ std::string PreDownloadInfoPath(const std::string& udid);
 // from the content network and must not lead outside the folder).
 std::string PreDownloadFolderOf(const std::string& version);
 
-// -1 no pre-download version; 0 that version is listed as finished and its
-// "predownload_version_map.txt" carries it; 1 not finished.
-int PreDownloadStatus();
-
-// Deletes the pre-download folders of versions not newer than the installed game and
-// drops names that are no version from the list. Returns the number kept, -1 when the
-// installed version is empty, -2 when it is not a version, 0 when none is listed.
-int PurgeOldPreDownloads();
-
 // Bytes a pre-download of `update` fetches: the patch's size where patches are used
 // (`patchOption` > 0, a patch list, a patch for the name), the file's size otherwise.
 uint64_t PreDownloadBytes(const VersionMap& update, const VersionMap& patches, int32_t patchOption);
 
-// Tells the pre-download panel its page (0..3, -1 keeps it) and value.
-void SendPreDownloadPage(int32_t page, int64_t value);
-
 // What the panel offers for the announced next version: page 0 (nothing), 3
 // (finished) or 1 (offer, with the pre-download size); a wanted, unfinished
 // pre-download is started again instead.
-void OfferPreDownload();
+void OfferPreDownload(Flow& flow);
 
 // Creates the pre-download state in its slot and enters it, when the slot is empty.
 // With `now` the calling thread must be the worker; otherwise it is posted there (any
 // thread).
-void StartPreDownload(bool now);
+void StartPreDownload(Flow& flow, bool now);
 
 }  // namespace orv

@@ -8,9 +8,10 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/EnterGameState.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
 
@@ -21,10 +22,10 @@ bool EnterGameState::StartPoll() {
         return false;
     }
     pollPhase_ = 1;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectGateAddresses();
-    engine.DownloadMemory(PreDownloadInfoPath(AppContext::Instance().udid), "",
-                          RouteRequestFinished, Id());
+    engine.DownloadMemory(PreDownloadInfoPath(flow().Context().udid), "", RouteRequestFinished,
+                          Id());
     return true;
 }
 
@@ -59,12 +60,12 @@ void EnterGameState::OnInfoAnswer(int code, const std::string& body) {
     if (!ChannelAnswerAddresses(code < 0 ? "{}" : body, &preDownloadAddresses_, &error)) {
         preDownloadAddresses_.clear();
     }
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     pollPhase_ = 2;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectGateAddresses();
     engine.DownloadMemory(
-        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate), "",
+        GatePath(context.gate.GateKey, flow().gameVersion, context.udid, context.gate.QaGate), "",
         RouteRequestFinished, Id());
 }
 
@@ -86,7 +87,7 @@ void EnterGameState::OnGateAnswer(int code, const std::string& body) {
 
 void EnterGameState::FetchForPoll(const std::vector<std::string>& addresses, int32_t phase,
                                   const std::string& file) {
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SetDownloadAddresses(addresses);
     pollPhase_ = phase;
     engine.SelectDownloadAddresses();
@@ -101,19 +102,18 @@ void EnterGameState::OnLiveMap(int code, const std::string& body) {
     if (!MapTextVersion(body, &live) || live.empty()) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    context.remoteGameVersion = live;
-    if (context.GameVersionChanged()) {
-        context.SendToMainWindow(MSG_REFRESH_GAME_BUTTON, 0, 0);
+    flow().remoteGameVersion = live;
+    if (flow().GameVersionChanged()) {
+        flow().View().RefreshGameButton();
     }
-    if (context.preDownloadState || context.preDownloadPaused) {
+    if (flow().PreDownload() || flow().preDownloadPaused) {
         return;
     }
-    if (!context.preDownloadFolders.empty() && PurgeOldPreDownloads() <= 0) {
-        SendPreDownloadPage(0, 0);
+    if (!flow().preDownloadFolders.empty() && flow().CleanPreDownloads() <= 0) {
+        flow().View().PreDownloadPage(0, 0);
     }
     if (preDownloadAddresses_.empty()) {
-        SendPreDownloadPage(0, 0);
+        flow().View().PreDownloadPage(0, 0);
         return;
     }
     FetchForPoll(preDownloadAddresses_, 4, kGameMapFile);
@@ -123,8 +123,7 @@ void EnterGameState::OnNextMap(int code, const std::string& body) {
     if (code < 0) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    VersionMap& next = context.ResetVersionKey("_remote_predownload_version_");
+    VersionMap& next = flow().Versions().ResetVersionKey("_remote_predownload_version_");
     if (!ParseMapText(body, &next, nullptr)) {
         return;
     }
@@ -134,26 +133,26 @@ void EnterGameState::OnNextMap(int code, const std::string& body) {
     }
     // A version that cannot name its folder is no target.
     if (PreDownloadFolderOf(version).empty()) {
-        SendPreDownloadPage(0, 0);
+        flow().View().PreDownloadPage(0, 0);
         return;
     }
-    context.preDownloadVersion = version;
-    if (CompareVersions(version, context.gameVersion, context.remoteGameVersion) != kVersionNewer) {
-        SendPreDownloadPage(0, 0);
+    flow().preDownloadVersion = version;
+    if (CompareVersions(version, flow().gameVersion, flow().remoteGameVersion) != kVersionNewer) {
+        flow().View().PreDownloadPage(0, 0);
         return;
     }
-    if (context.PatchOption <= 0) {
-        OfferPreDownload();
+    if (flow().directory.PatchOption <= 0) {
+        OfferPreDownload(flow());
         return;
     }
-    FetchForPoll(preDownloadAddresses_, 5, PatchFolderPath(kGameFlow, "patch_list.txt"));
+    FetchForPoll(preDownloadAddresses_, 5, PatchFolderPath(flow(), kGameFlow, "patch_list.txt"));
 }
 
 void EnterGameState::OnPatchList(int code, const std::string& body) {
-    VersionMap& patches = AppContext::Instance().ResetVersionKey("_predownload_patch_version_");
+    VersionMap& patches = flow().Versions().ResetVersionKey("_predownload_patch_version_");
     // A missing or unusable list means whole files.
     ParseMapText(code < 0 ? "{}" : body, &patches, nullptr);
-    OfferPreDownload();
+    OfferPreDownload(flow());
 }
 
 }  // namespace orv

@@ -14,10 +14,10 @@
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/Flow.h"
 #include "update/FlowErrors.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
 
@@ -37,8 +37,8 @@ constexpr int32_t kErrorPhase = 7;
 constexpr const char* kPatchProbeName = "ZEMA.exe.patch";
 
 // The current language's text of `id`, or the English text without a language.
-std::string LanguageText(const char* id, const char* english) {
-    const auto& hook = AppContext::Instance().Hooks().languageText;
+std::string LanguageText(const AppContext& context, const char* id, const char* english) {
+    const auto& hook = context.Hooks().languageText;
     const std::string text = hook ? hook(id) : std::string();
     return text.empty() ? std::string(english) : text;
 }
@@ -54,7 +54,7 @@ struct PreDownloadItem {
 
 void PreDownloadState::SetPhase(int32_t phase) {
     phase_ = phase;
-    AppContext::Instance().publishedPreDownloadPhase = phase;
+    flow().PublishPreDownloadPhase(phase);
 }
 
 void PreDownloadState::Fail(int32_t code, const std::string& message, const std::string& detail) {
@@ -71,7 +71,7 @@ void PreDownloadState::Enter(State*) {
     hasUpdate_ = false;
     SetPhase(kInfoPhase);
     result = kInfoPhase;
-    SendPreDownloadPage(2, 0);
+    flow().View().PreDownloadPage(2, 0);
 }
 
 void PreDownloadState::Tick() {
@@ -84,19 +84,19 @@ void PreDownloadState::Tick() {
         return;
     }
     if (result == 0 && phase_ == kDownloadPhase && remaining_ <= 0) {
-        const std::string folder = PreDownloadFolderOf(AppContext::Instance().preDownloadVersion);
+        const std::string folder = PreDownloadFolderOf(flow().preDownloadVersion);
         MoveFileReplacing(JoinPath(folder, kTmpPreDownloadMapFile),
                           JoinPath(folder, kPreDownloadMapFile));
         hasUpdate_ = false;
         SetPhase(kFinishPhase);
         result = kFinishPhase;
-        DownloadEngine::Instance().ReportPauseSpeed("done");
+        flow().Engine().ReportPauseSpeed("done");
     }
 }
 
 void PreDownloadState::RunPhase() {
-    AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
+    AppContext& context = flow().Context();
+    DownloadEngine& engine = flow().Engine();
     switch (phase_) {
         case kInfoPhase:
             result = 0;
@@ -107,7 +107,7 @@ void PreDownloadState::RunPhase() {
         case kGatePhase:
             result = 0;
             engine.SelectGateAddresses();
-            engine.DownloadMemory(GatePath(context.gate.GateKey, context.gameVersion, context.udid,
+            engine.DownloadMemory(GatePath(context.gate.GateKey, flow().gameVersion, context.udid,
                                            context.gate.QaGate),
                                   "", RoutePreDownloadRequestFinished, Id());
             break;
@@ -119,12 +119,12 @@ void PreDownloadState::RunPhase() {
         case kPatchListPhase:
             result = 0;
             engine.SelectDownloadAddresses();
-            engine.DownloadMemory(PatchFolderPath(kGameFlow, "patch_list.txt"), "",
+            engine.DownloadMemory(PatchFolderPath(flow(), kGameFlow, "patch_list.txt"), "",
                                   RoutePreDownloadRequestFinished, Id());
             break;
         case kDownloadPhase: {
             engine.SelectDownloadAddresses();
-            const std::string probe = PatchFolderPath(kGameFlow, kPatchProbeName);
+            const std::string probe = PatchFolderPath(flow(), kGameFlow, kPatchProbeName);
             // Without an address the probe answers nothing; asking again every tick
             // would never end.
             if (!engine.ProbeFile(probe, "", RoutePreDownloadProbeFinished, Id())) {
@@ -142,21 +142,21 @@ void PreDownloadState::RunPhase() {
 }
 
 void PreDownloadState::EndWithError() {
-    AppContext& context = AppContext::Instance();
     SetPhase(0);
-    SendPreDownloadPage(0, 0);
-    context.preDownloadWanted = false;
+    flow().View().PreDownloadPage(0, 0);
+    flow().preDownloadWanted = false;
     if (errorMessage.empty()) {
-        StopPreDownload(true);  // destroys this state
+        flow().StopPreDownload(true);  // destroys this state
         return;
     }
-    ShowErrorDialog(*this, "", "STRING_CONFIRM", [](bool) { StopPreDownload(false); });
+    ShowErrorDialog(flow(), *this, "", "STRING_CONFIRM",
+                    [&flow = flow()](bool) { flow.StopPreDownload(false); });
 }
 
 void PreDownloadState::OnRequestFinished(int code, const std::string& url, const std::string& body,
                                          int, const std::string& error) {
     result = -1;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     if (code < 0) {
         if (phase_ == kPatchListPhase) {
             SetPhase(kDownloadPhase);  // whole files then
@@ -202,8 +202,7 @@ void PreDownloadState::OnRequestFinished(int code, const std::string& url, const
             break;
         case kPatchListPhase:
             // An unusable list means whole files.
-            ParseMapText(body,
-                         &AppContext::Instance().ResetVersionKey("_predownload_patch_version_"),
+            ParseMapText(body, &flow().Versions().ResetVersionKey("_predownload_patch_version_"),
                          nullptr);
             SetPhase(kDownloadPhase);
             result = kDownloadPhase;
@@ -215,8 +214,7 @@ void PreDownloadState::OnRequestFinished(int code, const std::string& url, const
 }
 
 void PreDownloadState::CheckNextVersion(const std::string& body) {
-    AppContext& context = AppContext::Instance();
-    VersionMap& next = context.ResetVersionKey("_remote_predownload_version_");
+    VersionMap& next = flow().Versions().ResetVersionKey("_remote_predownload_version_");
     std::string parseError;
     if (!ParseMapText(body, &next, &parseError)) {
         Fail(0, "PreDlc parse remote Failed: :" + parseError, ResponseDetail(body));
@@ -225,7 +223,7 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
     std::string version;
     MapTextVersion(body, &version);
     const std::string folder = PreDownloadFolderOf(version);
-    int code = CompareVersions(version, context.gameVersion, context.remoteGameVersion);
+    int code = CompareVersions(version, flow().gameVersion, flow().remoteGameVersion);
     if (code == kVersionNewer && folder.empty()) {
         code = kVersionCandidateInvalid;
     }
@@ -233,15 +231,20 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
         case kVersionNewer:
             break;
         case kVersionBelowTarget:
-            Fail(0, LanguageText("STRING_ERROR_DLC_OUTDATED", "Pre-download version is too old."),
+            Fail(0,
+                 LanguageText(flow().Context(), "STRING_ERROR_DLC_OUTDATED",
+                              "Pre-download version is too old."),
                  "");
             return;
         case kVersionNotNewer:
-            Fail(0, LanguageText("STRING_ERROR_DLC_LAST", "Your game is up-to-date."), "");
+            Fail(
+                0,
+                LanguageText(flow().Context(), "STRING_ERROR_DLC_LAST", "Your game is up-to-date."),
+                "");
             return;
         case kVersionAboveTarget:
             Fail(0,
-                 LanguageText("STRING_ERROR_DLC_FIRST",
+                 LanguageText(flow().Context(), "STRING_ERROR_DLC_FIRST",
                               "Please update the game before commencing pre-download."),
                  "");
             return;
@@ -249,28 +252,29 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
             Fail(0, "PreDlc check failed:" + std::to_string(code), "");
             return;
     }
-    context.preDownloadVersion = version;
+    flow().preDownloadVersion = version;
     CreateDirectories(folder);
-    if (context.preDownloadWanted) {
+    if (flow().preDownloadWanted) {
         WriteRecordFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
     }
-    VersionMap& update = context.ResetVersionKey("_update_predownload_version_");
+    VersionMap& update = flow().Versions().ResetVersionKey("_update_predownload_version_");
     // Without the installed map nothing can be compared; going on would call an
     // empty comparison a finished pre-download.
-    if (!context.LoadLocalGameMap()) {
+    if (!flow().LoadLocalGameMap()) {
         Fail(0, "PreDlc load local version map Failed", kGameMapFile);
         return;
     }
-    VersionMap local = context.VersionKey("_local_game_version_");
+    VersionMap local = flow().Versions().VersionKey("_local_game_version_");
     std::vector<std::string> removed;
     CompareMaps(&local, next, &update, &removed);
     int32_t nextPhase = kFinishPhase;
     if (!update.empty()) {
         hasUpdate_ = true;
-        if (context.preDownloadWanted) {
-            context.ResetVersionKey("_predownload_patch_version_");
-            nextPhase = (context.PatchOption > 0 && !context.gameVersion.empty()) ? kPatchListPhase
-                                                                                  : kDownloadPhase;
+        if (flow().preDownloadWanted) {
+            flow().Versions().ResetVersionKey("_predownload_patch_version_");
+            nextPhase = (flow().directory.PatchOption > 0 && !flow().gameVersion.empty())
+                            ? kPatchListPhase
+                            : kDownloadPhase;
         }
     }
     SetPhase(nextPhase);
@@ -280,7 +284,7 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
 void PreDownloadState::OnProbeFinished(int code, const std::string& url, bool exists,
                                        const std::string& error) {
     if (code >= 0) {
-        AppContext::Instance().patchExtension = exists ? ".patch" : ".qgdiff";
+        flow().directory.patchExtension = exists ? ".patch" : ".qgdiff";
         BuildPreDownloads();
     } else if (result >= 0) {
         Fail(code, error, url);
@@ -288,17 +292,17 @@ void PreDownloadState::OnProbeFinished(int code, const std::string& url, bool ex
 }
 
 void PreDownloadState::BuildPreDownloads() {
-    AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
+    AppContext& context = flow().Context();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectDownloadAddresses();
     engine.CancelAll(1);
     result = 0;
     engine.ResetSpeedStats();
 
-    const VersionMap& update = context.VersionKey("_update_predownload_version_");
-    const VersionMap& patches = context.VersionKey("_predownload_patch_version_");
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
-    const std::string folder = PreDownloadFolderOf(context.preDownloadVersion);
+    const VersionMap& update = flow().Versions().VersionKey("_update_predownload_version_");
+    const VersionMap& patches = flow().Versions().VersionKey("_predownload_patch_version_");
+    const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
+    const std::string folder = PreDownloadFolderOf(flow().preDownloadVersion);
     // Files are named by their MD5, so names that share one share a file: each file is
     // queued once (two transfers into one file would spoil it).
     std::map<std::string, PreDownloadItem> items;
@@ -306,8 +310,8 @@ void PreDownloadState::BuildPreDownloads() {
         PreDownloadItem item{name, entry.md5, entry.size};
         auto patch = usePatches ? patches.find(name) : patches.end();
         if (patch != patches.end()) {
-            item = {PatchFolderPath(kGameFlow, name + context.patchExtension), patch->second.md5,
-                    patch->second.size};
+            item = {PatchFolderPath(flow(), kGameFlow, name + flow().directory.patchExtension),
+                    patch->second.md5, patch->second.size};
         }
         std::string error;
         if (!IsSafeRelativePath(name, &error) || !IsMd5Text(item.md5)) {
@@ -330,8 +334,8 @@ void PreDownloadState::BuildPreDownloads() {
     }
     engine.SetTotalBytes(total);
     engine.SetBatchStart(FlowTickMs());
-    context.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), engine.DownloadedBytes());
-    SendPreDownloadPage(2, 1);
+    flow().View().DownloadSize(uint64_t(total), engine.DownloadedBytes());
+    flow().View().PreDownloadPage(2, 1);
     context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 3);
 }
 
@@ -344,31 +348,31 @@ void PreDownloadState::OnFileFinished(int code, const std::string& url, const st
 }
 
 void PreDownloadState::OnSpeedSample(double bytesPerSecond) {
-    DownloadEngine::Instance().AddSpeedSample(bytesPerSecond);
+    flow().Engine().AddSpeedSample(bytesPerSecond);
 }
 
 void PreDownloadState::Finish() {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     SetPhase(0);
     result = 0;
     if (hasUpdate_) {
-        SendPreDownloadPage(1, 0);  // files to fetch, but not wanted yet
+        flow().View().PreDownloadPage(1, 0);  // files to fetch, but not wanted yet
     } else {
-        std::vector<std::string>& finished = context.preDownloadFolders;
-        if (std::find(finished.begin(), finished.end(), context.preDownloadVersion) ==
+        std::vector<std::string>& finished = flow().preDownloadFolders;
+        if (std::find(finished.begin(), finished.end(), flow().preDownloadVersion) ==
             finished.end()) {
-            finished.push_back(context.preDownloadVersion);
+            finished.push_back(flow().preDownloadVersion);
         }
-        SendPreDownloadPage(3, 0);
+        flow().View().PreDownloadPage(3, 0);
         context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 4);
     }
-    context.preDownloadWanted = false;
-    StopPreDownload(true);  // destroys this state
+    flow().preDownloadWanted = false;
+    flow().StopPreDownload(true);  // destroys this state
 }
 
 void PreDownloadState::Exit(State*) {
     if (phase_ == kDownloadPhase) {
-        DownloadEngine::Instance().CancelAll(1);
+        flow().Engine().CancelAll(1);
     }
     SetPhase(0);
     remaining_ = 0;

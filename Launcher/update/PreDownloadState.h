@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/State.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

@@ -11,12 +11,12 @@
 #include "manifest/VersionMap.h"
 #include "selfupdate/StagedUpdates.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 #include "update/RequestRemoteState.h"
 
 namespace orv {
@@ -24,9 +24,6 @@ namespace orv {
 namespace {
 
 // The public IP-echo service: answers with the caller's address as plain text.
-
-// The pre-download page message to the main window.
-constexpr uint32_t kMsgPreDownloadPage = kUserMessage + 1302;
 
 // The pre-download state's downloading phase.
 constexpr int32_t kPreDownloadDownloading = 5;
@@ -62,12 +59,12 @@ std::string GatePath(const std::string& gateKey, const std::string& gameVersion,
 }
 
 void PrepareState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = flow().Context();
     if (kind == kLauncherFlow && context.publicAddress.empty()) {
         FetchPublicAddress();
     }
     StopRunningPreDownload();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
+    flow().View().Refresh();
     hashQueue_.clear();
     hashTotal_ = 0;
     if (kind == kLauncherFlow) {
@@ -76,16 +73,16 @@ void PrepareState::Enter(State*) {
         PrepareGame();
     }
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectGateAddresses();
     const std::string path =
-        GatePath(context.gate.GateKey, context.gameVersion, context.udid, context.gate.QaGate);
+        GatePath(context.gate.GateKey, flow().gameVersion, context.udid, context.gate.QaGate);
     engine.DownloadMemory(path, "", RouteRequestFinished, Id());
 }
 
 void PrepareState::FetchPublicAddress() {
-    AppContext& context = AppContext::Instance();
-    DownloadEngine& engine = DownloadEngine::Instance();
+    AppContext& context = flow().Context();
+    DownloadEngine& engine = flow().Engine();
     engine.RequestUrl(
         engine.IpEchoUrl(), "",
         [&context](int32_t, int32_t code, const std::string&, const char* data, int32_t size,
@@ -100,34 +97,34 @@ void PrepareState::FetchPublicAddress() {
 }
 
 void PrepareState::StopRunningPreDownload() {
-    AppContext& context = AppContext::Instance();
-    if (!context.preDownloadState) {
+    AppContext& context = flow().Context();
+    if (!flow().PreDownload()) {
         return;
     }
     // The state's phase, not its result: while it downloads, its result is 0.
-    if (context.publishedPreDownloadPhase == kPreDownloadDownloading) {
-        DownloadEngine& engine = DownloadEngine::Instance();
+    if (flow().PreDownloadPhase() == kPreDownloadDownloading) {
+        DownloadEngine& engine = flow().Engine();
         engine.ReportPauseSpeed("pause");
         engine.CancelAll(0);
-        context.preDownloadWanted = !context.preDownloadPaused;
-        context.SendToMainWindow(kMsgPreDownloadPage, WParam(-1), -1);
+        flow().preDownloadWanted = !flow().preDownloadPaused;
+        flow().View().PreDownloadPage(-1, -1);
         context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 2);
     }
-    StopPreDownload(true);
+    flow().StopPreDownload(true);
 }
 
 void PrepareState::PrepareLauncher() {
-    AppContext& context = AppContext::Instance();
     CreateDirectories(kUpdateFolder);
     CreateDirectories(kExceptionFolder);
-    paths_ = FlowPathsOf(kind);
-    context.skinReloadMarker = 0;
+    paths_ = FlowPathsOf(flow(), kind);
+    flow().skinReloadMarker = 0;
     // Files staged by an earlier run and not installed yet are installed when this
     // launcher exits.
+    AppContext& context = flow().Context();
     context.browserRuntimeUpdatePending = FileExists(JoinPath(kUpdateFolder, kBrowserRuntimeList));
     context.fontUpdatePending = FileExists(JoinPath(kUpdateFolder, kFontList));
 
-    VersionMap& local = context.VersionKey(paths_.localKey);
+    VersionMap& local = flow().Versions().VersionKey(paths_.localKey);
     if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
         for (const char* name : kLauncherFiles) {
             hashQueue_.push_back(JoinPath(paths_.baseDir, name));
@@ -145,8 +142,8 @@ void PrepareState::PrepareLauncher() {
 }
 
 void PrepareState::PrepareGame() {
-    AppContext& context = AppContext::Instance();
-    const std::string game = GameFolder();
+    AppContext& context = flow().Context();
+    const std::string game = GameFolder(flow());
     for (const auto& [listed, other] : context.fileNamePairs) {
         const std::string from = JoinPath(game, listed);
         const std::string to = JoinPath(game, other);
@@ -154,8 +151,8 @@ void PrepareState::PrepareGame() {
             CopyFileReplacing(from, to);
         }
     }
-    paths_ = FlowPathsOf(kind);
-    VersionMap& local = context.ResetVersionKey(paths_.localKey);
+    paths_ = FlowPathsOf(flow(), kind);
+    VersionMap& local = flow().Versions().ResetVersionKey(paths_.localKey);
     if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
         std::vector<std::string> files;
         ListFiles(paths_.baseDir, &files, {"save", "update", "exception", "cef_temp"});
@@ -166,8 +163,7 @@ void PrepareState::PrepareGame() {
 }
 
 void PrepareState::HashQueued() {
-    AppContext& context = AppContext::Instance();
-    VersionMap& local = context.VersionKey(paths_.localKey);
+    VersionMap& local = flow().Versions().VersionKey(paths_.localKey);
     const size_t cut = paths_.baseDir.size() + 1;
     // Two threads hash ahead; each file's outcome comes back here in queue order.
     const std::vector<std::string> paths(hashQueue_.begin(), hashQueue_.end());
@@ -181,7 +177,7 @@ void PrepareState::HashQueued() {
         }
         const float remaining = float(hashQueue_.size());
         const int percent = int((1.0f - remaining / float(hashTotal_)) * 90.0f);
-        context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, percent);
+        flow().View().CheckProgress(percent);
     });
 }
 
@@ -189,15 +185,16 @@ void PrepareState::Tick() {
     HashQueued();
     if (result > 0) {
         if (remoteMapDelivered_) {
-            SetState(std::make_unique<CheckVersionState>(kind));
+            flow().SetState(std::make_unique<CheckVersionState>(kind));
         } else {
-            SetState(std::make_unique<RequestRemoteState>(kind));
+            flow().SetState(std::make_unique<RequestRemoteState>(kind));
         }
     } else if (result < 0) {
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         }
     }
 }

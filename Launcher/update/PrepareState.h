@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "app/State.h"
 #include "update/FlowPaths.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

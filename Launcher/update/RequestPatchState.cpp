@@ -3,21 +3,22 @@
 #include "app/AppContext.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 
 namespace orv {
 
 void RequestPatchState::Enter(State*) {
-    patchKey_ = FlowPathsOf(kind).patchKey;
-    AppContext::Instance().ResetVersionKey(patchKey_);
+    patchKey_ = FlowPathsOf(flow(), kind).patchKey;
+    flow().Versions().ResetVersionKey(patchKey_);
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectDownloadAddresses();
-    engine.DownloadMemory(PatchFolderPath(kind, "patch_list.txt"), "", RouteRequestFinished, Id());
+    engine.DownloadMemory(PatchFolderPath(flow(), kind, "patch_list.txt"), "", RouteRequestFinished,
+                          Id());
 }
 
 void RequestPatchState::OnRequestFinished(int code, const std::string&, const std::string& body,
@@ -25,7 +26,7 @@ void RequestPatchState::OnRequestFinished(int code, const std::string&, const st
     result = -1;
     if (code >= 0) {
         // A list that does not parse leaves the patch map empty: whole files then.
-        ParseMapText(body, &AppContext::Instance().VersionKey(patchKey_), nullptr);
+        ParseMapText(body, &flow().Versions().VersionKey(patchKey_), nullptr);
         result = 1;
     }
 }
@@ -34,14 +35,14 @@ void RequestPatchState::Tick() {
     if (result == 0) {
         return;
     }
-    if (AppContext::Instance().flowCheckOnly) {
+    if (flow().checkOnly) {
         // A status query ends here with the patch list in the store. A failed list is
         // not the query's failure: the update would fetch whole files.
         result = 1;
-        SetState(std::make_unique<EnterGameState>());
+        flow().SetState(std::make_unique<EnterGameState>());
         return;
     }
-    SetState(std::make_unique<DownloadFilesState>(kind));
+    flow().SetState(std::make_unique<DownloadFilesState>(kind));
 }
 
 }  // namespace orv

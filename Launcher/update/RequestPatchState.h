@@ -4,7 +4,7 @@
 // downloaded. Worker thread.
 #include <string>
 
-#include "app/State.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

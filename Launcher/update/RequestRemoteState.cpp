@@ -5,24 +5,23 @@
 #include "base/FileUtil.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
-#include "transfer/FlowRouters.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/FlowRouters.h"
 
 namespace orv {
 
 void RequestRemoteState::Enter(State*) {
-    AppContext& context = AppContext::Instance();
-    context.SendToMainWindow(MSG_REFRESH, 0, 0);
-    paths_ = FlowPathsOf(kind);
+    flow().View().Refresh();
+    paths_ = FlowPathsOf(flow(), kind);
     result = 0;
-    DownloadEngine& engine = DownloadEngine::Instance();
+    DownloadEngine& engine = flow().Engine();
     engine.SelectDownloadAddresses();
     engine.DownloadMemory(paths_.remoteMapName, "", RouteRequestFinished, Id());
-    context.SendToMainWindow(MSG_CHECK_PROGRESS, 0, 95);
+    flow().View().CheckProgress(95);
 }
 
 void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
@@ -34,9 +33,8 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         errorDetail = url;
         return;
     }
-    AppContext& context = AppContext::Instance();
     std::string parseError;
-    if (!ParseMapText(body, &context.VersionKey(paths_.remoteKey), &parseError)) {
+    if (!ParseMapText(body, &flow().Versions().VersionKey(paths_.remoteKey), &parseError)) {
         errorMessage = "Load Failed:" + parseError;
         errorDetail = body;
         return;
@@ -52,20 +50,21 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         return;
     }
     if (kind == kGameFlow) {
-        ReadMapVersion(paths_.tmpMapPath, &context.remoteGameVersion, "");
+        ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");
     }
-    ReadMapVersion(paths_.tmpMapPath, &context.remoteVersion, context.remoteVersion);
+    ReadMapVersion(paths_.tmpMapPath, &flow().remoteVersion, flow().remoteVersion);
     result = 1;
 }
 
 void RequestRemoteState::Tick() {
     if (result > 0) {
-        SetState(std::make_unique<CheckVersionState>(kind));
+        flow().SetState(std::make_unique<CheckVersionState>(kind));
     } else if (result < 0) {
         if (kind == kLauncherFlow) {
-            SetState(std::make_unique<EnterGameState>());
+            flow().SetState(std::make_unique<EnterGameState>());
         } else {
-            SetState(std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
+            flow().SetState(
+                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         }
     }
 }

@@ -3,8 +3,8 @@
 // the temporary map file. Worker thread.
 #include <string>
 
-#include "app/State.h"
 #include "update/FlowPaths.h"
+#include "update/State.h"
 #include "update/StateIds.h"
 
 namespace orv {

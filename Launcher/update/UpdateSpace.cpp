@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "platform/Disk.h"
 #include "update/CheckVersionState.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
@@ -17,8 +18,8 @@ std::string RequiredSpaceText() {
     return text;
 }
 
-bool AvailableSpace(const std::string& path, uint64_t* available) {
-    const FlowHooks& hooks = AppContext::Instance().Hooks();
+bool AvailableSpace(Flow& flow, const std::string& path, uint64_t* available) {
+    const FlowHooks& hooks = flow.Context().Hooks();
     if (hooks.diskSpace) {
         return hooks.diskSpace(path, available);
     }
@@ -28,15 +29,15 @@ bool AvailableSpace(const std::string& path, uint64_t* available) {
 
 // One volume: passes when it has the space or cannot be measured (after a notice);
 // otherwise asks the question naming the volume and fails.
-bool CheckVolume(const std::string& path, const std::function<void()>& onContinue) {
-    AppContext& context = AppContext::Instance();
+bool CheckVolume(Flow& flow, const std::string& path, const std::function<void()>& onContinue) {
+    AppContext& context = flow.Context();
     uint64_t available = 0;
-    if (!AvailableSpace(path, &available)) {
+    if (!AvailableSpace(flow, path, &available)) {
         MessageBoxRequest notice;
         notice.titleId = "STRING_ERROR_NOTICE";
         notice.contentId = "STRING_ERROR_INVALID_DISKSPACE";
         notice.yesButtonId = "STRING_CONFIRM";
-        context.ShowMessageBox(std::move(notice));
+        flow.View().ShowMessageBox(std::move(notice));
         return true;
     }
     if (available >= kRequiredUpdateSpace) {
@@ -53,14 +54,14 @@ bool CheckVolume(const std::string& path, const std::function<void()>& onContinu
             context.PostToWorker(onContinue);
         }
     };
-    context.ShowMessageBox(std::move(question));
+    flow.View().ShowMessageBox(std::move(question));
     return false;
 }
 
 }  // namespace
 
-bool CheckUpdateSpace(std::function<void()> onContinue) {
-    return CheckVolume(GameFolder(), onContinue) && CheckVolume(".", onContinue);
+bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue) {
+    return CheckVolume(flow, GameFolder(flow), onContinue) && CheckVolume(flow, ".", onContinue);
 }
 
 }  // namespace orv

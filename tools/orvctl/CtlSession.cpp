@@ -7,19 +7,22 @@
 #include "CtlStatus.h"
 #include "ProgressView.h"
 #include "app/AppContext.h"
-#include "main/MainThread.h"
 #include "app/PlainUiThread.h"
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "base/TextUtil.h"
 #include "config/EnvSettings.h"
+#include "main/MainThread.h"
 #include "platform/Clock.h"
 #include "transfer/DownloadEngine.h"
 #include "update/EnterGameState.h"
 #include "update/Flow.h"
+#include "update/FlowPaths.h"
 #include "update/GameRepair.h"
+#include "update/PostingView.h"
 #include "update/PreDownload.h"
+#include "update/StateIds.h"
 
 namespace orv {
 
@@ -29,12 +32,29 @@ namespace {
 constexpr uint64_t kErrorGraceMs = 500;
 constexpr int64_t kPollUs = 20000;
 
-class Session {
+// The command's session: the launcher's life without a window. It is the flow's view
+// (on the UI thread, behind a PostingView) and receives the engine's messages as the
+// main window.
+class Session : public FlowView, public MessageTarget {
   public:
     Session(const CtlOptions& options, const CtlIo& io)
-        : options_(options), io_(io), view_(io.out, io.terminal) {}
+        : options_(options),
+          io_(io),
+          view_(io.out, io.terminal),
+          posting_(context_),
+          flow_(context_, DownloadEngine::Instance(), posting_) {}
 
     int Run();
+
+    // The flow's view, UI thread.
+    void CheckProgress(int32_t percent) override;
+    void DownloadSize(uint64_t total, int64_t done) override;
+    void DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) override;
+    void HideMain() override { gameStarted_ = true; }
+    void PreDownloadPage(int32_t page, int64_t value) override;
+    void ShowMessageBox(const MessageBoxRequest& box) override { Answer(box); }
+    // The engine's messages to the main window, UI thread.
+    void HandleMessage(uint32_t code, WParam wParam, LParam lParam) override;
 
   private:
     LauncherParts Parts();
@@ -44,7 +64,6 @@ class Session {
     void Finish(int code);
     // Runs `then` on the UI thread after everything the worker has posted so far.
     void Settle(std::function<void()> then);
-    void OnViewMessage(uint32_t code, WParam wParam, LParam lParam);
     // predownload: the poll of the resting state, its offer, the download, the end.
     void PollForPreDownload();
     void AfterPreDownloadPoll(const std::string& version, uint64_t size);
@@ -58,8 +77,12 @@ class Session {
     const CtlIo& io_;
     ProgressView view_;
     PlainUiThread ui_;
+    AppContext& context_ = AppContext::Instance();
+    PostingView posting_;
+    Flow flow_;
     // Worker thread only.
     bool gameSetupDone_ = false;
+    StatusFootprint statusFootprint_;
     // UI thread only.
     int exitCode_ = kCtlFlowFailed;
     bool finished_ = false;
@@ -71,7 +94,6 @@ class Session {
     bool gameStarted_ = false;
     int32_t lastPage_ = -1;
     bool preDownloadPolled_ = false;
-    StatusFootprint statusFootprint_;
 };
 
 std::string Session::Text(const std::string& id) const {
@@ -96,12 +118,11 @@ int Session::Run() {
     const std::string folder = NormalizePath(std::filesystem::current_path(code).string(), true);
     // The front end drives the pre-download poll itself; the resting state's own
     // periodic checks would make a command's course depend on the clock.
-    AppContext& context = AppContext::Instance();
-    context.idleChecksOff = true;
-    context.preDownloadWanted = false;
-    context.preDownloadPaused = false;
+    flow_.idleChecksOff = true;
+    flow_.preDownloadWanted = false;
+    flow_.preDownloadPaused = false;
     const LauncherParts parts = Parts();
-    MainThread(ui_, parts, folder).Run();
+    MainThread(ui_, parts, flow_, folder).Run();
     return exitCode_;
 }
 
@@ -115,16 +136,13 @@ LauncherParts Session::Parts() {
         DownloadEngine::Instance().ApplySpeedLimit(mode);
     };
     parts.hooks.startFlow = [this](int kind) { FirstFlow(kind); };
-    parts.hooks.messageBox = [this](const MessageBoxRequest& box) { Answer(box); };
     parts.hooks.diskSpace = io_.diskSpace;
     if (io_.textOf) {
         parts.hooks.languageText = io_.textOf;
     }
     parts.uiStart = [this] {
-        AppContext::Instance().SetMainWindow(&view_);
-        view_.SetListener([this](uint32_t code, WParam wParam, LParam lParam) {
-            OnViewMessage(code, wParam, lParam);
-        });
+        context_.SetMainWindow(this);
+        posting_.SetTarget(this);
         if (io_.onUiStart) {
             io_.onUiStart();
         }
@@ -138,7 +156,10 @@ LauncherParts Session::Parts() {
                 int64_t(io_.timeoutMs) * 1000);
         }
     };
-    parts.uiEnd = [] { AppContext::Instance().SetMainWindow(nullptr); };
+    parts.uiEnd = [this] {
+        posting_.SetTarget(nullptr);
+        context_.SetMainWindow(nullptr);
+    };
     return parts;
 }
 
@@ -146,23 +167,22 @@ void Session::FirstFlow(int kind) {
     // The launcher flow runs first, as in the launcher: it also takes over this
     // launcher's options from the directory service. The command's game flow follows.
     if (kind != kGameFlow || gameSetupDone_) {
-        StartFlow(kind);
+        flow_.StartFlow(kind);
         return;
     }
     gameSetupDone_ = true;
-    AppContext& context = AppContext::Instance();
-    context.flowCheckOnly = options_.command == CtlCommand::kStatus;
+    flow_.checkOnly = options_.command == CtlCommand::kStatus;
     if (!options_.gameFolder.empty()) {
-        context.env.gamePath = options_.gameFolder;
-        WriteSettings(JoinPath(kSaveFolder, "EnvConfig.json"), context.env);
-        context.LoadGameVersion();
+        flow_.settings.gamePath = options_.gameFolder;
+        WriteSettings(JoinPath(kSaveFolder, "EnvConfig.json"), flow_.settings);
+        flow_.LoadGameVersion();
     }
     const bool needsGame =
         options_.command == CtlCommand::kUpdate || options_.command == CtlCommand::kRepair ||
         options_.command == CtlCommand::kPreDownload || options_.command == CtlCommand::kPlay;
-    if (needsGame && context.gameVersion.empty()) {
-        const std::string folder = context.env.gamePath;
-        context.PostToUi([this, folder] {
+    if (needsGame && flow_.gameVersion.empty()) {
+        const std::string folder = flow_.settings.gamePath;
+        context_.PostToUi([this, folder] {
             view_.Break();
             std::fprintf(io_.err, "orvctl: no game installed in %s; use install\n", folder.c_str());
             Finish(kCtlFlowFailed);
@@ -170,9 +190,12 @@ void Session::FirstFlow(int kind) {
         return;
     }
     if (options_.command == CtlCommand::kRepair) {
-        ForgetInstalledMap();
+        ForgetInstalledMap(flow_);
     }
-    StartFlow(kGameFlow);
+    if (options_.command == CtlCommand::kStatus) {
+        statusFootprint_ = NoteStatusFootprint(GameFolder(flow_));
+    }
+    flow_.StartFlow(kGameFlow);
 }
 
 void Session::Answer(const MessageBoxRequest& box) {
@@ -236,8 +259,8 @@ void Session::Poll() {
     if (finished_) {
         return;
     }
-    AppContext& context = AppContext::Instance();
-    const int32_t outcome = context.publishedFlowOutcome;
+    AppContext& context = context_;
+    const int32_t outcome = flow_.Outcome();
     if (outcome == 0) {
         continued_ = false;
         failureSeenMs_ = 0;
@@ -247,13 +270,10 @@ void Session::Poll() {
         // The launcher flow rests (its failures are silent); now the command's flow.
         // Nothing else runs until the game flow's first state, which publishes anew.
         launcherFlowDone_ = true;
-        context.publishedFlowOutcome = 0;
+        flow_.ResetOutcome();
         if (options_.command == CtlCommand::kPreDownload) {
             PollForPreDownload();
         } else {
-            if (options_.command == CtlCommand::kStatus) {
-                statusFootprint_ = NoteStatusFootprint();
-            }
             context.StartGameUpdate(options_.command == CtlCommand::kPlay, false);
         }
         return;
@@ -274,7 +294,7 @@ void Session::Poll() {
             return;
         }
         context.PostToWorker([this, &context] {
-            const CtlStatus status = GatherStatus();
+            const CtlStatus status = GatherStatus(flow_);
             RemoveStatusFootprint(statusFootprint_);
             context.PostToUi([this, status] {
                 for (const std::string& line : StatusLines(status)) {
@@ -311,15 +331,33 @@ void Session::Finish(int code) {
 }
 
 void Session::Settle(std::function<void()> then) {
-    AppContext& context = AppContext::Instance();
+    AppContext& context = context_;
     context.PostToWorker([&context, then] { context.PostToUi(then); });
 }
 
-void Session::OnViewMessage(uint32_t code, WParam wParam, LParam) {
-    if (code == MSG_HIDE_MAIN) {
-        gameStarted_ = true;
-    } else if (code == MSG_PREDOWNLOAD_PAGE && options_.command == CtlCommand::kPreDownload) {
-        OnPreDownloadPage(int32_t(int64_t(wParam)));
+void Session::CheckProgress(int32_t percent) {
+    view_.Checking(percent, flow_.StateId() == kApplyUpdateStateId);
+}
+
+void Session::DownloadSize(uint64_t total, int64_t done) {
+    view_.Downloading(total, done);
+}
+
+void Session::DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) {
+    view_.Speed(bytesPerSecond, remainingSeconds);
+}
+
+void Session::PreDownloadPage(int32_t page, int64_t) {
+    if (options_.command == CtlCommand::kPreDownload) {
+        OnPreDownloadPage(page);
+    }
+}
+
+void Session::HandleMessage(uint32_t code, WParam wParam, LParam lParam) {
+    if (code == MSG_DOWNLOAD_SIZE) {
+        DownloadSize(wParam, lParam);
+    } else if (code == MSG_DOWNLOAD_SPEED) {
+        DownloadSpeed(lParam, int32_t(wParam));
     }
 }
 
@@ -330,24 +368,22 @@ void Session::EndPlay() {
         return;
     }
     view_.Break();
-    std::fprintf(io_.err, "orvctl: the game was not started%s\n",
-                 AppContext::Instance().launcherReplacementPending
-                     ? " (new launcher files wait to be installed)"
-                     : "");
+    std::fprintf(
+        io_.err, "orvctl: the game was not started%s\n",
+        context_.launcherReplacementPending ? " (new launcher files wait to be installed)" : "");
     Finish(kCtlFlowFailed);
 }
 
 void Session::PollForPreDownload() {
     view_.Line("asking for a pre-download");
-    AppContext& context = AppContext::Instance();
-    context.PostToWorker([this, &context] {
-        auto* idle = dynamic_cast<EnterGameState*>(context.currentState.get());
+    context_.PostToWorker([this] {
+        auto* idle = dynamic_cast<EnterGameState*>(flow_.Current());
         if (idle != nullptr) {
             idle->StartPoll();  // blocks until the poll has ended
         }
-        const std::string version = context.preDownloadVersion;
-        const uint64_t size = context.preDownloadSize;
-        context.PostToUi([this, version, size] { AfterPreDownloadPoll(version, size); });
+        const std::string version = flow_.preDownloadVersion;
+        const uint64_t size = flow_.preDownloadSize;
+        context_.PostToUi([this, version, size] { AfterPreDownloadPoll(version, size); });
     });
 }
 
@@ -365,11 +401,10 @@ void Session::AfterPreDownloadPoll(const std::string& version, uint64_t size) {
         return;
     }
     view_.Line("pre-download offered: " + version + " (" + SizeText(size) + ")");
-    AppContext& context = AppContext::Instance();
-    context.PostToWorker([&context] {
-        context.preDownloadPaused = false;
-        context.preDownloadWanted = true;
-        StartPreDownload(true);
+    context_.PostToWorker([this] {
+        flow_.preDownloadPaused = false;
+        flow_.preDownloadWanted = true;
+        StartPreDownload(flow_, true);
     });
 }
 

@@ -2,26 +2,25 @@
 
 #include <filesystem>
 
-#include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "base/TextUtil.h"
 #include "manifest/VersionMap.h"
+#include "update/Flow.h"
 #include "update/FlowPaths.h"
 
 namespace orv {
 
-CtlStatus GatherStatus() {
-    AppContext& context = AppContext::Instance();
+CtlStatus GatherStatus(Flow& flow) {
     CtlStatus status;
-    status.gameFolder = GameFolder();
-    status.launcherVersion = context.launcherVersion;
-    status.installedVersion = context.gameVersion;
-    status.liveVersion = context.remoteGameVersion;
-    const FlowPaths paths = FlowPathsOf(kGameFlow);
-    const VersionMap& update = context.VersionKey(paths.updateKey);
-    const VersionMap& patches = context.VersionKey(paths.patchKey);
-    const bool usePatches = context.PatchOption > 0 && !patches.empty();
+    status.gameFolder = GameFolder(flow);
+    status.launcherVersion = flow.launcherVersion;
+    status.installedVersion = flow.gameVersion;
+    status.liveVersion = flow.remoteGameVersion;
+    const FlowPaths paths = FlowPathsOf(flow, kGameFlow);
+    const VersionMap& update = flow.Versions().VersionKey(paths.updateKey);
+    const VersionMap& patches = flow.Versions().VersionKey(paths.patchKey);
+    const bool usePatches = flow.directory.PatchOption > 0 && !patches.empty();
     for (const auto& [name, entry] : update) {
         auto patch = usePatches ? patches.find(name) : patches.end();
         ++status.files;
@@ -54,9 +53,9 @@ std::vector<std::string> StatusLines(const CtlStatus& status) {
     return lines;
 }
 
-StatusFootprint NoteStatusFootprint() {
+StatusFootprint NoteStatusFootprint(const std::string& gameFolder) {
     StatusFootprint before;
-    before.gameFolder = GameFolder();
+    before.gameFolder = gameFolder;
     before.folderExisted = IsDirectory(before.gameFolder);
     before.mapExisted = FileExists(JoinPath(before.gameFolder, kTmpGameMapFile));
     return before;

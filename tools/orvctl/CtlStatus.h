@@ -16,8 +16,10 @@ struct CtlStatus {
     int64_t fetchBytes = 0;  // bytes an update would fetch
 };
 
+class Flow;
+
 // Worker thread: the figures from the version-key store after a check-only game flow.
-CtlStatus GatherStatus();
+CtlStatus GatherStatus(Flow& flow);
 
 // The report lines.
 std::vector<std::string> StatusLines(const CtlStatus& status);
@@ -25,12 +27,13 @@ std::vector<std::string> StatusLines(const CtlStatus& status);
 // What a check leaves in the game folder: it fetches the live map there as an update
 // would. The check notes what was there before and removes what it added, so an update
 // that was interrupted stays recognisable and no folder appears for a game not installed.
+// Worker thread.
 struct StatusFootprint {
     std::string gameFolder;
     bool folderExisted = false;
     bool mapExisted = false;
 };
-StatusFootprint NoteStatusFootprint();
+StatusFootprint NoteStatusFootprint(const std::string& gameFolder);
 void RemoveStatusFootprint(const StatusFootprint& before);
 
 }  // namespace orv

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
 #include "base/TextUtil.h"
-#include "update/StateIds.h"
 
 namespace orv {
 
@@ -20,29 +18,8 @@ std::string Bar(int percent) {
 
 }  // namespace
 
-void ProgressView::HandleMessage(uint32_t code, WParam wParam, LParam lParam) {
-    switch (code) {
-        case MSG_CHECK_PROGRESS:
-            Checking(int(lParam));
-            break;
-        case MSG_DOWNLOAD_SIZE:
-            Downloading(wParam, lParam);
-            break;
-        case MSG_DOWNLOAD_SPEED:
-            remainingSeconds_ = int64_t(int32_t(wParam));
-            speed_ = lParam;
-            break;
-        default:
-            break;
-    }
-    if (listener_) {
-        listener_(code, wParam, lParam);
-    }
-}
-
-void ProgressView::Checking(int percent) {
-    const int state = AppContext::Instance().publishedStateId;
-    const std::string phase = state == kApplyUpdateStateId ? "applying" : "checking";
+void ProgressView::Checking(int percent, bool applying) {
+    const std::string phase = applying ? "applying" : "checking";
     percent = std::max(0, std::min(100, percent));
     // Plain output gets a line per tenth, a terminal a redraw per change.
     const bool due =
@@ -52,6 +29,11 @@ void ProgressView::Checking(int percent) {
     if (due) {
         Draw();
     }
+}
+
+void ProgressView::Speed(int64_t bytesPerSecond, int32_t remainingSeconds) {
+    speed_ = bytesPerSecond;
+    remainingSeconds_ = remainingSeconds;
 }
 
 void ProgressView::Downloading(uint64_t total, int64_t done) {

@@ -1,34 +1,30 @@
 #pragma once
-// The front end's stand-in for the main window: turns the flow's progress messages
-// into a progress bar with size, speed and remaining time on a terminal, or into
-// plain lines otherwise. UI thread.
+// The front end's progress display: turns the flow's progress into a progress bar with
+// size, speed and remaining time on a terminal, or into plain lines otherwise. UI
+// thread.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
-
-#include "app/Messages.h"
 
 namespace orv {
 
-class ProgressView : public MessageTarget {
+class ProgressView {
   public:
     ProgressView(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
 
-    void HandleMessage(uint32_t code, WParam wParam, LParam lParam) override;
-    // Also receives every message, after the view has drawn it.
-    void SetListener(std::function<void(uint32_t code, WParam wParam, LParam lParam)> listener) {
-        listener_ = std::move(listener);
-    }
+    // A check (or, with `applying`, an apply) at `percent`.
+    void Checking(int percent, bool applying);
+    // A download of `total` bytes of which `done` have arrived.
+    void Downloading(uint64_t total, int64_t done);
+    // The download's speed and the seconds it still needs.
+    void Speed(int64_t bytesPerSecond, int32_t remainingSeconds);
     // Ends a bar line in progress so that other text starts on its own line.
     void Break();
     // Prints one line of text (after ending a bar line).
     void Line(const std::string& text);
 
   private:
-    void Checking(int percent);
-    void Downloading(uint64_t total, int64_t done);
     void Draw();
 
     std::FILE* out_;
@@ -44,7 +40,6 @@ class ProgressView : public MessageTarget {
     // shows the average since the download began, so a short download does not end at
     // "0.00KB/s".
     std::chrono::steady_clock::time_point downloadStart_;
-    std::function<void(uint32_t, WParam, LParam)> listener_;
 };
 
 }  // namespace orv

@@ -34,7 +34,6 @@ class GameClient : public ::testing::Test {
             orvtest::StopChild(pid);
         }
         context_.env.gamePath.clear();
-        context_.gameVersion.clear();
         context_.overrides.platform.clear();
         context_.RefreshGameWindows();
     }
@@ -70,9 +69,9 @@ TEST_F(GameClient, LaunchGameStartsTheClientWithTheVersionRule) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(game_ / "argv.txt");
-        context_.gameVersion = c.version;
         context_.overrides.platform = c.platformWord;
-        const pid_t pid = Track(static_cast<pid_t>(LaunchGame(c.md5, 0)));
+        const pid_t pid = Track(
+            static_cast<pid_t>(LaunchGame(context_, c.md5, 0, context_.env.gamePath, c.version)));
         ASSERT_GT(pid, 0);
         // The client holds the instance lock while it runs: no free slot.
         ASSERT_TRUE(orvtest::WaitUntil([] { return GameRunning(); })) << c.version;
@@ -86,7 +85,7 @@ TEST_F(GameClient, LaunchGameStartsTheClientWithTheVersionRule) {
         EXPECT_FALSE(GameRunning());
         EXPECT_EQ(FreeGameSlots(), std::vector<int>{0});
     }
-    EXPECT_EQ(LaunchGame(md5, 1), -1);
+    EXPECT_EQ(LaunchGame(context_, md5, 1, context_.env.gamePath, "10077_1_5"), -1);
 }
 
 TEST_F(GameClient, RegistersWithTheLauncherAndGetsItsAnswers) {
@@ -114,7 +113,7 @@ TEST_F(GameClient, RegistersWithTheLauncherAndGetsItsAnswers) {
     EXPECT_TRUE(orvtest::WaitUntil([&] { return orvtest::HasLine(log, "tray 0 1"); }));
 
     // The launcher's side of the game: the client's window comes to the front.
-    EXPECT_TRUE(BringGameToFront());
+    EXPECT_TRUE(BringGameToFront(context_));
     EXPECT_TRUE(orvtest::WaitUntil(
         [&] { return orvtest::HasLine(log, "recv " + std::to_string(MSG_SHOW_FRONT) + " 0 0"); }));
 

@@ -65,12 +65,11 @@ class ReportsTest : public ::testing::Test {
         context.udid = "host1";
         context.gid = "g1";
         context.installPackageType = "full";
-        context.gameVersion = "1000000_0_1";
-        context.remoteVersion = "1.0.2";
-        context.remoteGameVersion = "1000000_0_2";
-        context.preDownloadVersion.clear();
         context.publicAddress.clear();
         orv::FlowHooks hooks;
+        hooks.flowFigures = [&context] {
+            return orv::FlowFigures{"1000000_0_1", "1.0.2", "1000000_0_2", "", context.env};
+        };
         hooks.diskSpace = [](const std::string&, uint64_t* available) {
             *available = uint64_t(3) << 29;
             return true;

@@ -42,7 +42,7 @@ class EngineTest : public ::testing::Test {
         context.gate = orv::GateConfig{};
         context.env = orv::EnvSettings{};
         context.log = orv::LogRecord{};
-        context.UseWebExtraParam = false;
+        engine_.SetUseWebExtraParam(false);
         ASSERT_TRUE(server_.Start());
         engine_.SetMainWindowSink([this](uint32_t code, uint64_t w, int64_t l) {
             messages_.push_back(Message{code, w, l});

@@ -71,7 +71,7 @@ TEST_F(FlowFixture, DiskSpaceRefusalStopsUnlessTheQuestionIsAnsweredYes) {
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("no  4.00G free on /"), std::string::npos) << refused.err;
     EXPECT_EQ(server_.Requests("/game/data/a.bin"), 0);
-    EXPECT_TRUE(orv::AppContext::Instance().errorShown);
+    EXPECT_NE(refused.err.find("run again with --yes"), std::string::npos) << refused.err;
 
     const RunResult accepted = Run(orv::CtlCommand::kInstall, true);
     ASSERT_EQ(accepted.code, 0) << accepted.err;

@@ -49,10 +49,6 @@ void FlowFixture::SetUp() {
     // The context lives for the process; each test starts from a clean flow.
     context.publicAddress = "127.0.0.1";
     context.gate = orv::GateConfig{};
-    context.PatchOption = 2;
-    context.patchExtension = ".patch";
-    context.publishedFlowOutcome = 0;
-    context.flowCheckOnly = false;
     context.log = orv::LogRecord{};
     WriteLauncherSettings();
     SetGateAnswer(DefaultAnswer());

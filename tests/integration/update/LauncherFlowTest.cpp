@@ -50,8 +50,9 @@ TEST_F(FlowFixture, LauncherUpdateStagesWhatCannotBeReplacedWhileRunning) {
     EXPECT_TRUE(context.launcherReplacementPending);
     EXPECT_TRUE(context.browserRuntimeUpdatePending);
     EXPECT_TRUE(context.fontUpdatePending);
-    EXPECT_EQ(context.launcherVersion, "1.0.1");
-    EXPECT_TRUE(fs::exists(LauncherDir() + "/launcher_version_map.txt"));
+    std::string installed;
+    orv::ReadMapVersion(LauncherDir() + "/launcher_version_map.txt", &installed, "");
+    EXPECT_EQ(installed, "1.0.1");
 }
 
 // Staged files are lost neither to a second update nor to an exit without replacement:

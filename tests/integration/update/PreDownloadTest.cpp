@@ -16,6 +16,7 @@
 #include "base/TaskThread.h"
 #include "manifest/FileMd5.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/InlineUiThread.h"
 #include "transfer/DownloadEngine.h"
 #include "update/EnterGameState.h"
@@ -40,36 +41,31 @@ bool WaitUntil(Pred done, int seconds = 20) {
     return done();
 }
 
-class RecordingUi : public orvtest::InlineUiThread, public orv::MessageTarget {
+// The UI thread runs every posted closure at once; the harness's view records the
+// pages and the message boxes (answered as closed).
+class RecordingUi : public orvtest::InlineUiThread {
   public:
-    void HandleMessage(uint32_t code, orv::WParam wParam, orv::LParam) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (code == orv::MSG_PREDOWNLOAD_PAGE) {
-            pages_.push_back(int(int64_t(wParam)));
-        }
-    }
-    void Box(const orv::MessageBoxRequest& box) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        details_.push_back(box.detail);
-    }
+    explicit RecordingUi(RecordingView& view) : view_(view) {}
     std::vector<int> Pages() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return pages_;
+        std::vector<int> pages;
+        for (const std::string& call : view_.Calls()) {
+            if (call.rfind("page ", 0) == 0) {
+                pages.push_back(std::stoi(call.substr(5)));
+            }
+        }
+        return pages;
     }
     std::vector<std::string> Details() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return details_;
+        std::vector<std::string> details;
+        for (const orv::MessageBoxRequest& box : view_.Boxes()) {
+            details.push_back(box.detail);
+        }
+        return details;
     }
-    void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pages_.clear();
-        details_.clear();
-    }
+    void Clear() { view_.Clear(); }
 
   private:
-    std::mutex mutex_;
-    std::vector<int> pages_;
-    std::vector<std::string> details_;
+    RecordingView& view_;
 };
 
 class PreDownload : public FlowFixture {
@@ -82,60 +78,53 @@ class PreDownload : public FlowFixture {
     // Starts the core in the launcher folder and waits for the launcher flow to rest.
     void StartCore() {
         cd_ = std::make_unique<CurrentDir>(LauncherDir());
-        AppContext& context = AppContext::Instance();
+        AppContext& context = harness_.context;
         orv::FlowHooks hooks;
-        hooks.engineInitialize = [] { orv::DownloadEngine::Instance().Initialize(); };
-        hooks.enginePump = [] { orv::DownloadEngine::Instance().Update(); };
-        hooks.engineStop = [] { orv::DownloadEngine::Instance().Shutdown(); };
-        hooks.startFlow = [](int kind) { orv::StartFlow(kind); };
-        hooks.messageBox = [this](const orv::MessageBoxRequest& box) {
-            ui_.Box(box);
+        orv::DownloadEngine& engine = harness_.engine;
+        hooks.engineInitialize = [&engine] { engine.Initialize(); };
+        hooks.enginePump = [&engine] { engine.Update(); };
+        hooks.engineStop = [&engine] { engine.Shutdown(); };
+        harness_.view.AnswerBoxesWith([](const orv::MessageBoxRequest& box) {
             if (box.answer) {
                 box.answer(false);
             }
-        };
+        });
         hooks.diskSpace = [](const std::string&, uint64_t* available) {
             *available = uint64_t(1) << 40;
             return true;
         };
         context.SetHooks(hooks);
         context.Initialize({LauncherDir() + "/"});
-        context.idleChecksOff = true;
-        context.preDownloadWanted = false;
-        context.preDownloadPaused = false;
-        context.preDownloadVersion.clear();
+        flow_.idleChecksOff = true;
         context.AttachThreads(&ui_, nullptr);
-        context.SetMainWindow(&ui_);
         worker_ = std::make_unique<orv::TaskThread>("MiscThread", 1);
         context.AttachThreads(&ui_, worker_.get());
         worker_->Start(
-            [this, &context] {
-                context.WorkerStart();
-                worker_->PostRepeated([&context] { context.FlowTick(); }, 2000);
+            [this] {
+                flow_.Start();
+                worker_->PostRepeated([this] { flow_.Tick(); }, 2000);
             },
-            [&context] { context.WorkerStop(); });
+            [this] { flow_.Stop(); });
         ASSERT_TRUE(Rested());
     }
     void StopCore() {
         if (!worker_) {
             return;
         }
-        AppContext& context = AppContext::Instance();
-        orv::DownloadEngine::Instance().StopRunning();
+        harness_.engine.StopRunning();
         worker_->Stop();
         worker_.reset();
-        context.AttachThreads(nullptr, nullptr);
-        context.SetMainWindow(nullptr);
-        context.SetHooks(orv::FlowHooks{});
+        harness_.context.AttachThreads(nullptr, nullptr);
+        harness_.context.SetHooks(orv::FlowHooks{});
         cd_.reset();
     }
     bool Rested() {
-        return WaitUntil([] { return AppContext::Instance().publishedStateId == 7; });
+        return WaitUntil([this] { return flow_.StateId() == 7; });
     }
     // Runs `work` on the worker and waits for it.
     void OnWorker(std::function<void()> work) {
         std::promise<void> done;
-        AppContext::Instance().PostToWorker([&] {
+        harness_.context.PostToWorker([&] {
             work();
             done.set_value();
         });
@@ -144,9 +133,8 @@ class PreDownload : public FlowFixture {
     // One pre-download poll of the resting state; returns the pages it showed.
     std::vector<int> Poll() {
         ui_.Clear();
-        OnWorker([] {
-            auto* idle =
-                dynamic_cast<orv::EnterGameState*>(AppContext::Instance().currentState.get());
+        OnWorker([this] {
+            auto* idle = dynamic_cast<orv::EnterGameState*>(flow_.Current());
             ASSERT_NE(idle, nullptr);
             idle->StartPoll();
         });
@@ -154,15 +142,21 @@ class PreDownload : public FlowFixture {
     }
     // What the panel's button does: the pre-download, wanted; waits for its end.
     void StartAndFinish() {
-        OnWorker([] {
-            AppContext::Instance().preDownloadWanted = true;
-            orv::StartPreDownload(true);
+        OnWorker([this] {
+            flow_.preDownloadWanted = true;
+            orv::StartPreDownload(flow_, true);
         });
-        ASSERT_TRUE(WaitUntil([] { return !AppContext::Instance().preDownloadState; }));
+        ASSERT_TRUE(WaitUntil([this] { return PreDownloadGone(); }));
+    }
+    // Whether the pre-download slot is empty, read on the worker.
+    bool PreDownloadGone() {
+        bool gone = false;
+        OnWorker([this, &gone] { gone = flow_.PreDownload() == nullptr; });
+        return gone;
     }
     // A game update flow without entering the game, to its rest.
     void UpdateGame() {
-        OnWorker([] { orv::StartFlow(orv::kGameFlow); });
+        OnWorker([this] { flow_.StartFlow(orv::kGameFlow); });
         ASSERT_TRUE(Rested());
     }
 
@@ -209,7 +203,10 @@ class PreDownload : public FlowFixture {
         return LauncherDir() + "/update/predownload/" + version;
     }
 
-    RecordingUi ui_;
+    // The engine still reads the process's context.
+    FlowHarness harness_{{}, &AppContext::Instance()};
+    orv::Flow& flow_ = harness_.flow;
+    RecordingUi ui_{harness_.view};
     std::unique_ptr<orv::TaskThread> worker_;
     std::unique_ptr<CurrentDir> cd_;
 };
@@ -250,7 +247,7 @@ TEST_F(PreDownload, OfferByVersions) {
         EXPECT_EQ(pages.back(), c.page);
         if (c.page == 1) {
             // Only what differs from the installed game; b-copy shares b's file.
-            EXPECT_EQ(AppContext::Instance().preDownloadSize, 140000u + 9u);
+            OnWorker([this] { EXPECT_EQ(flow_.preDownloadSize, 140000u + 9u); });
         }
         ui_.Clear();
         StartAndFinish();
@@ -302,7 +299,7 @@ TEST_F(PreDownload, LifeOfAFinishedPreDownload) {
     EXPECT_TRUE(fs::exists(folder));
     Poll();
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_TRUE(AppContext::Instance().preDownloadFolders.empty());
+    OnWorker([this] { EXPECT_TRUE(flow_.preDownloadFolders.empty()); });
 }
 
 // The information answer lists two addresses; the first does not answer, the second
@@ -313,7 +310,7 @@ TEST_F(PreDownload, InformationWithTwoAddresses) {
     Next("10077_2_0", kNew, {"http://127.0.0.1:1/predownload/", Base() + "predownload/"});
     StartCore();
     EXPECT_EQ(Poll().back(), 1);
-    EXPECT_EQ(AppContext::Instance().preDownloadVersion, "10077_2_0");
+    OnWorker([this] { EXPECT_EQ(flow_.preDownloadVersion, "10077_2_0"); });
     StartAndFinish();
     EXPECT_TRUE(fs::exists(PreFolder("10077_2_0") + "/predownload_version_map.txt"));
 }
@@ -335,23 +332,23 @@ TEST_F(PreDownload, ResumesByItselfAfterAnUpdate) {
     });
     StartCore();
     EXPECT_EQ(Poll().back(), 1);
-    OnWorker([] {
-        AppContext::Instance().preDownloadWanted = true;
-        orv::StartPreDownload(true);
+    OnWorker([this] {
+        flow_.preDownloadWanted = true;
+        orv::StartPreDownload(flow_, true);
     });
     ASSERT_TRUE(
         WaitUntil([this] { return server_.Requests("/predownload/data/b-copy.bin") >= 1; }));
-    EXPECT_EQ(AppContext::Instance().publishedPreDownloadPhase, 5);
+    EXPECT_EQ(flow_.PreDownloadPhase(), 5);
 
     const FileSet between = {{"ZEMA.exe", "client 1.5\n"}, {"data/a.bin", Content(3000, 1)}};
     Live("10077_2_0", between);
     UpdateGame();
     ExpectGameFolderEquals(between);
-    EXPECT_FALSE(AppContext::Instance().preDownloadState);
-    EXPECT_TRUE(AppContext::Instance().preDownloadWanted);
+    EXPECT_TRUE(PreDownloadGone());
+    OnWorker([this] { EXPECT_TRUE(flow_.preDownloadWanted); });
 
     Poll();
-    ASSERT_TRUE(WaitUntil([] { return !AppContext::Instance().preDownloadState; }));
+    ASSERT_TRUE(WaitUntil([this] { return PreDownloadGone(); }));
     EXPECT_EQ(ui_.Pages().back(), 3);
     EXPECT_TRUE(fs::exists(PreFolder("10077_3_0") + "/predownload_version_map.txt"));
 }

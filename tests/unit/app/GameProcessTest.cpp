@@ -63,18 +63,18 @@ class GameProcess : public ::testing::Test {
     orvtest::TempDir xdg_;
     orvtest::ScopedEnv env_{"XDG_RUNTIME_DIR", xdg_.path()};
     std::string runtime_ = RuntimeFolder();
-    AppContext& context_ = AppContext::Instance();
+    AppContext context_;
 };
 
 TEST_F(GameProcess, FilesOfTheGameFolder) {
-    EXPECT_FALSE(GameClientExists(""));
-    EXPECT_FALSE(DownloadInterrupted());
+    EXPECT_FALSE(GameClientExists(context_, ""));
+    EXPECT_FALSE(DownloadInterrupted(context_));
     ASSERT_TRUE(WriteWholeFile(game_ / "ZEMA.exe", "x"));
     ASSERT_TRUE(WriteWholeFile(game_ / "tmp_version_map.txt", "{}"));
-    EXPECT_TRUE(GameClientExists(""));
-    EXPECT_TRUE(GameClientExists(game_.path()));
-    EXPECT_FALSE(GameClientExists(xdg_.path()));
-    EXPECT_TRUE(DownloadInterrupted());
+    EXPECT_TRUE(GameClientExists(context_, ""));
+    EXPECT_TRUE(GameClientExists(context_, game_.path()));
+    EXPECT_FALSE(GameClientExists(context_, xdg_.path()));
+    EXPECT_TRUE(DownloadInterrupted(context_));
 }
 
 TEST_F(GameProcess, InstanceLockDecidesRunningAndSlots) {
@@ -94,7 +94,7 @@ TEST_F(GameProcess, RepairDeletesTheMapAndTheRenamedFiles) {
     for (const char* name : {"a/old name", "a/new name", "version_map.txt", "keep.txt"}) {
         ASSERT_TRUE(WriteWholeFile(game_ / name, "x"));
     }
-    RepairGame();
+    RepairGame(context_);
     EXPECT_TRUE(FileExists(game_ / "a/old name"));
     EXPECT_FALSE(FileExists(game_ / "a/new name"));
     EXPECT_FALSE(FileExists(game_ / "version_map.txt"));
@@ -137,7 +137,7 @@ TEST_F(GameProcess, SendToGameFallsBackToTheWindowClass) {
     context_.DeliverToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 4);
     EXPECT_TRUE(unity.Has(MSG_GAME_PREDOWNLOAD_STATE));
     EXPECT_EQ(other.Count(), 0u);
-    EXPECT_TRUE(BringGameToFront());
+    EXPECT_TRUE(BringGameToFront(context_));
     EXPECT_TRUE(unity.Has(MSG_SHOW_FRONT));
 }
 
@@ -165,13 +165,13 @@ TEST_F(GameProcess, RegisteredWindowsGetEveryMessage) {
     context_.RegisterGameWindow(c.Id());
     context_.RegisterGameWindow(closed);
     EXPECT_EQ(context_.GameWindows(), (std::vector<uint64_t>{b.Id(), c.Id()}));
-    EXPECT_TRUE(BringGameToFront());
+    EXPECT_TRUE(BringGameToFront(context_));
     EXPECT_TRUE(second.Has(MSG_SHOW_FRONT));
 }
 
 TEST_F(GameProcess, NoGameWindowMeansNothingToBringToFront) {
     context_.DeliverToGame(MSG_GAME_PING, 0, 0);  // nothing to reach; returns at once
-    EXPECT_FALSE(BringGameToFront());
+    EXPECT_FALSE(BringGameToFront(context_));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/FileUtil.h"
 #include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -47,6 +48,8 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     std::atomic<bool> workerStarted{false};
     std::atomic<bool> fontsBeforeWorker{false};
 
+    orvtest::FlowHarness harness;
+    AppContext& context = harness.context;
     LauncherParts parts;
     parts.hooks.installFonts = [&] { fontsBeforeWorker = ui.IsCurrent() && !workerStarted; };
     parts.hooks.engineInitialize = [&] { workerStarted = true; };
@@ -59,8 +62,8 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
         patchesStoppedFirst = PatchExitFlagSet();
     };
     parts.hooks.engineClosing = [&] { quitting = true; };
-    parts.uiStart = [&] { AppContext::Instance().SetMainWindow(&window); };
-    parts.uiEnd = [&] { AppContext::Instance().SetMainWindow(nullptr); };
+    parts.uiStart = [&] { context.SetMainWindow(&window); };
+    parts.uiEnd = [&] { context.SetMainWindow(nullptr); };
 
     // A watchdog ends the loop should the tick never arrive (the test then fails).
     SetPatchExitFlag(false);
@@ -70,7 +73,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
         }
         ui.Quit();
     });
-    MainThread(ui, parts, dir.path() + "/").Run();
+    MainThread(ui, parts, harness.flow, dir.path() + "/").Run();
     watchdog.join();
 
     EXPECT_TRUE(window.ticked);
@@ -82,7 +85,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     SetPatchExitFlag(false);
     EXPECT_TRUE(FileExists(dir / "save/Log.json"));
     EXPECT_TRUE(FileExists(dir / "save/EnvConfig.json"));
-    EXPECT_FALSE(AppContext::Instance().PostToWorker([] {}));
+    EXPECT_FALSE(context.PostToWorker([] {}));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppContext.h"
 #include "manifest/FileMd5.h"
 #include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/SyncJournal.h"
 #include "support/TempDir.h"
 #include "unit/patch/PatchBuilder.h"
@@ -37,30 +37,29 @@ std::string Md5Of(const std::string& text, const std::string& scratch) {
 class ApplyGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        context_.env.gamePath = dir_ / "game";
-        context_.remoteGameVersion = "10077_1_2";
-        context_.patchExtension = ".patch";
+        flow_.settings.gamePath = dir_ / "game";
+        flow_.remoteGameVersion = "10077_1_2";
+        flow_.directory.patchExtension = ".patch";
     }
-    void TearDown() override { context_.currentState.reset(); }
 
     // Makes a game apply state the current one, enters it and runs its first tick.
     void EnterAndTick() {
         auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
         ApplyUpdateState* apply = state.get();
-        context_.currentState = std::move(state);
-        apply->Enter(nullptr);
+        flow_.SetState(std::move(state));
         apply->Tick();
     }
 
     orvtest::TempDir dir_;
     orvtest::CurrentDir inside_{dir_.path()};
-    AppContext& context_ = AppContext::Instance();
+    orvtest::FlowHarness harness_;
+    Flow& flow_ = harness_.flow;
 };
 
 TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
-    context_.PatchOption = 2;
-    context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    flow_.directory.PatchOption = 2;
+    flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     for (const char* name : {"a.bin", "b.bin", "c.bin", "launcher.exe"}) {
         update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
     }
@@ -70,10 +69,10 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 
     // The first tick applies everything and fails; the state moves on to the error.
     EnterAndTick();
-    ASSERT_NE(context_.currentState.get(), nullptr);
-    EXPECT_EQ(context_.currentState->Id(), 8);
-    EXPECT_EQ(context_.currentState->errorMessage, "Apply Failed");
-    EXPECT_EQ(context_.currentState->errorDetail, " b.bin ");
+    ASSERT_NE(flow_.Current(), nullptr);
+    EXPECT_EQ(flow_.Current()->Id(), 8);
+    EXPECT_EQ(flow_.Current()->errorMessage, "Apply Failed");
+    EXPECT_EQ(flow_.Current()->errorDetail, " b.bin ");
     EXPECT_TRUE(fs::exists(dir_ / "game/a.bin"));
     EXPECT_TRUE(fs::exists(dir_ / "game/c.bin"));
     EXPECT_FALSE(fs::exists(dir_ / "game/launcher.exe"));
@@ -86,16 +85,17 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 // Power loss: the apply record may name a file only once that file's data and its name
 // in the game folder are on the disk, and the installed map only after every file.
 TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
-    context_.PatchOption = 0;
-    context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    flow_.directory.PatchOption = 0;
+    flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     for (const char* name : {"a.bin", "sub/b.bin"}) {
         update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
         Write(std::string("update/") + name, name);
     }
     const std::string map = R"({"list": {}, "version": "10077_1_2"})";
     Write(dir_ / "game/tmp_version_map.txt", map);
-    ASSERT_TRUE(ParseMapText(map, &context_.ResetVersionKey("_remote_game_version_"), nullptr));
+    ASSERT_TRUE(
+        ParseMapText(map, &flow_.Versions().ResetVersionKey("_remote_game_version_"), nullptr));
 
     orvtest::StartSyncJournal();
     EnterAndTick();
@@ -120,27 +120,34 @@ TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
 // On exit (the exit flag) the apply starts no further file and reports no failure; the
 // next start applies the rest.
 TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
-    context_.PatchOption = 0;
-    context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
-    update["a.bin"] = VersionEntry{Md5Of("a.bin", dir_ / "scratch"), 5};
-    Write("update/a.bin", "a.bin");
     const std::string map = R"({"list": {}, "version": "10077_1_2"})";
     Write(dir_ / "game/tmp_version_map.txt", map);
-    ASSERT_TRUE(ParseMapText(map, &context_.ResetVersionKey("_remote_game_version_"), nullptr));
+    Write("update/a.bin", "a.bin");
+    // What every start finds before it applies.
+    const auto fetched = [&] {
+        flow_.directory.PatchOption = 0;
+        flow_.Versions().ResetVersionKey("_game_patch_version_");
+        VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
+        update["a.bin"] = VersionEntry{Md5Of("a.bin", dir_ / "scratch"), 5};
+        return ParseMapText(map, &flow_.Versions().ResetVersionKey("_remote_game_version_"),
+                            nullptr);
+    };
+    ASSERT_TRUE(fetched());
 
     auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
     ApplyUpdateState* apply = state.get();
-    context_.currentState = std::move(state);
-    apply->Enter(nullptr);
+    flow_.SetState(std::move(state));
     SetPatchExitFlag(true);
     apply->Tick();
     SetPatchExitFlag(false);
-    EXPECT_EQ(context_.currentState.get(), apply);
+    EXPECT_EQ(flow_.Current(), apply);
     EXPECT_EQ(apply->result, 0);
     EXPECT_FALSE(fs::exists(dir_ / "game/a.bin"));
     EXPECT_TRUE(fs::exists(dir_ / "game/tmp_version_map.txt"));
 
+    // The next start: a new apply state.
+    flow_.Stop();
+    ASSERT_TRUE(fetched());
     EnterAndTick();
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/a.bin"), "a.bin");
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
@@ -150,8 +157,8 @@ TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
 // a wrong result fails only its file, an installed copy that already is the new file is
 // not patched again, and the record lists the rest in order.
 TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
-    VersionMap& patches = context_.ResetVersionKey("_game_patch_version_");
-    VersionMap& update = context_.ResetVersionKey("_update_game_version_");
+    VersionMap& patches = flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     const std::string names[] = {"p1.bin", "p2.bin", "p3.bin", "p4.bin"};
     for (const std::string& name : names) {
         const std::string next = "new " + name;
@@ -175,10 +182,10 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         Write("update/plain.bin", "plain");
         fs::remove("update/apply_list.txt");
 
-        context_.PatchOption = option;
+        flow_.directory.PatchOption = option;
         EnterAndTick();
-        ASSERT_NE(context_.currentState.get(), nullptr);
-        EXPECT_EQ(context_.currentState->errorDetail, " p2.bin(-100) ");
+        ASSERT_NE(flow_.Current(), nullptr);
+        EXPECT_EQ(flow_.Current()->errorDetail, " p2.bin(-100) ");
         for (const std::string name : {"p1.bin", "p3.bin", "p4.bin"}) {
             EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
         }
@@ -187,7 +194,7 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
         EXPECT_EQ(record.fileList,
                   (std::vector<std::string>{"p1.bin", "p3.bin", "p4.bin", "plain.bin"}));
-        context_.currentState.reset();
+        flow_.SetState(nullptr);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "base/FileUtil.h"
 #include "platform/InstanceLock.h"
 #include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
 #include "support/InlineUiThread.h"
 #include "support/TempDir.h"
 #include "unit/platform/ScopedEnv.h"
@@ -25,25 +26,16 @@ namespace {
 
 constexpr uint32_t kMinute = 60000;
 
-// A UI thread that runs closures on the posting thread and records what reaches the
-// main window and which message boxes are asked for.
+// A UI thread that runs closures on the posting thread; it is the main window too.
 class RecordingUi : public orvtest::InlineUiThread, public MessageTarget {
   public:
-    void HandleMessage(uint32_t code, WParam, LParam) override { codes.push_back(code); }
-    bool Got(uint32_t code) const {
-        return std::find(codes.begin(), codes.end(), code) != codes.end();
-    }
-
-    std::vector<uint32_t> codes;
-    std::vector<MessageBoxRequest> boxes;
+    void HandleMessage(uint32_t, WParam, LParam) override {}
 };
 
 class EnterGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        context_.currentState.reset();
         FlowHooks hooks;
-        hooks.messageBox = [this](const MessageBoxRequest& box) { ui_.boxes.push_back(box); };
         hooks.flowReport = [this](const std::string& report, const std::string&,
                                   const std::string& detail) {
             reports_.push_back(report + ":" + detail);
@@ -55,42 +47,28 @@ class EnterGame : public ::testing::Test {
         context_.SetHooks(hooks);
         context_.AttachThreads(&ui_, nullptr);
         context_.SetMainWindow(&ui_);
-        context_.gate = GateConfig{};
-        context_.env.gamePath = dir_ / "game";
-        context_.gameVersion = "10077_1_1";
-        context_.idleChecksOff = false;
-        context_.launcherReplacementPending = false;
-        context_.browserRuntimeUpdatePending = false;
-        context_.fontUpdatePending = false;
-        context_.launcherNoticePending = true;
-        context_.ForceUpdateLauncher = false;
-        context_.enterGameWhenDone = false;
-        context_.lastContentReloadMs = 0;
-        context_.log = LogRecord{};
+        flow_.settings.gamePath = dir_ / "game";
+        flow_.gameVersion = "10077_1_1";
         std::filesystem::create_directories(dir_ / "save");
         std::filesystem::create_directories(dir_ / "game");
     }
-    void TearDown() override {
-        context_.currentState.reset();
-        context_.SetMainWindow(nullptr);
-        context_.AttachThreads(nullptr, nullptr);
-        context_.SetHooks(FlowHooks{});
-        context_.env.gamePath.clear();
-        context_.gameVersion.clear();
-    }
+    void TearDown() override { flow_.SetState(nullptr); }
     // Makes a resting state on the fake clock current (its poll answers arrive; with
     // no address they fail at once and end the poll).
     void Rest() {
-        context_.currentState.reset();  // a second rest would be dropped as a re-entry
-        SetState(std::make_unique<EnterGameState>([this] { return now_; }));
+        flow_.SetState(nullptr);  // a second rest would be dropped as a re-entry
+        flow_.SetState(std::make_unique<EnterGameState>([this] { return now_; }));
     }
-    EnterGameState& Current() { return *static_cast<EnterGameState*>(context_.currentState.get()); }
+    EnterGameState& Current() { return *static_cast<EnterGameState*>(flow_.Current()); }
+    std::vector<MessageBoxRequest> Boxes() const { return harness_.view.Boxes(); }
 
     orvtest::TempDir dir_;
     orvtest::CurrentDir cd_{dir_.path()};
     orvtest::TempDir xdg_;
     orvtest::ScopedEnv env_{"XDG_RUNTIME_DIR", xdg_.path()};
-    AppContext& context_ = AppContext::Instance();
+    orvtest::FlowHarness harness_;
+    AppContext& context_ = harness_.context;
+    Flow& flow_ = harness_.flow;
     RecordingUi ui_;
     uint32_t now_ = 1000000000;
     std::vector<std::string> reports_;
@@ -140,12 +118,12 @@ TEST_F(EnterGame, PeriodicJobsFollowTheClock) {
         SCOPED_TRACE(std::to_string(c.refresh) + "/" + std::to_string(c.update));
         context_.gate.RefreshInterval = c.refresh;
         context_.gate.UpdateInterval = c.update;
-        context_.lastContentReloadMs = 0;
+        flow_.lastContentReloadMs = 0;
         const uint32_t start = now_ = 1000000000;
         Rest();
         std::vector<uint32_t> reloads, checks, polls;
-        uint32_t reload = context_.lastContentReloadMs, check = context_.lastUpdateCheckMs,
-                 poll = context_.lastPreDownloadPollMs;
+        uint32_t reload = flow_.lastContentReloadMs, check = flow_.lastUpdateCheckMs,
+                 poll = flow_.lastPreDownloadPollMs;
         for (uint32_t t = 0; t <= 780 * kMinute; t += 1000) {
             now_ = start + t;
             Current().Tick();
@@ -156,9 +134,9 @@ TEST_F(EnterGame, PeriodicJobsFollowTheClock) {
                     at->push_back(t);
                 }
             };
-            note(&reload, context_.lastContentReloadMs, &reloads);
-            note(&check, context_.lastUpdateCheckMs, &checks);
-            note(&poll, context_.lastPreDownloadPollMs, &polls);
+            note(&reload, flow_.lastContentReloadMs, &reloads);
+            note(&check, flow_.lastUpdateCheckMs, &checks);
+            note(&poll, flow_.lastPreDownloadPollMs, &polls);
         }
         ASSERT_GE(reloads.size(), 2u);
         EXPECT_EQ(reloads[0], c.firstReload);
@@ -168,15 +146,15 @@ TEST_F(EnterGame, PeriodicJobsFollowTheClock) {
         ASSERT_GE(polls.size(), 2u);
         EXPECT_EQ(polls[0], c.firstPoll);
         EXPECT_EQ(polls[1], c.secondPoll);
-        EXPECT_TRUE(ui_.Got(MSG_RELOAD_CONTENT));
+        EXPECT_TRUE(harness_.view.Got("reload-content"));
     }
 }
 
 TEST_F(EnterGame, NoPollWithoutAnInstalledGame) {
-    context_.gameVersion.clear();
+    flow_.gameVersion.clear();
     Rest();
     Current().Tick();
-    EXPECT_EQ(context_.lastPreDownloadPollMs, 0u);
+    EXPECT_EQ(flow_.lastPreDownloadPollMs, 0u);
 }
 
 TEST_F(EnterGame, GameStartHandsTheFilesOverAndHidesTheWindow) {
@@ -194,31 +172,30 @@ TEST_F(EnterGame, GameStartHandsTheFilesOverAndHidesTheWindow) {
     EXPECT_TRUE(ReadWholeFile(dir_ / "game/save/gid.txt", &gid));
     EXPECT_EQ(gid, "gid-1");
     EXPECT_TRUE(FileExists(dir_ / "game/save/TransToGame"));
-    EXPECT_TRUE(ui_.Got(MSG_HIDE_MAIN));
+    EXPECT_TRUE(harness_.view.Got("hide"));
     EXPECT_EQ(context_.log.downloadSize + context_.log.downloadSpeed + context_.log.downloadTime,
               0u);
     EXPECT_FALSE(context_.log.firstInstall);
     EXPECT_TRUE(FileExists(dir_ / "save/Log.json"));
     EXPECT_EQ(reports_, std::vector<std::string>{"launcher:rungame"});
-    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // What keeps the game from starting: no readable version map, or a running client.
 TEST_F(EnterGame, GameStartRefusals) {
     context_.enterGameWhenDone = true;
     Rest();
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].contentId, "STRING_ERROR_CHECK_GAME_FAILED");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].contentId, "STRING_ERROR_CHECK_GAME_FAILED");
 
     ASSERT_TRUE(WriteWholeFile(dir_ / "game/version_map.txt", "{}"));
     platform::InstanceLock game;
     ASSERT_TRUE(game.TryAcquire(RuntimeFolder() + "/_Zema_Instance_.lock"));
-    context_.currentState.reset();
     Rest();
-    ASSERT_EQ(ui_.boxes.size(), 2u);
-    EXPECT_EQ(ui_.boxes[1].contentId, "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
-    EXPECT_EQ(ui_.boxes[1].noButtonId, "");
-    EXPECT_FALSE(ui_.Got(MSG_HIDE_MAIN));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].contentId, "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
+    EXPECT_EQ(Boxes()[1].noButtonId, "");
+    EXPECT_FALSE(harness_.view.Got("hide"));
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -239,22 +216,20 @@ TEST_F(EnterGame, RestartQuestion) {
     ASSERT_TRUE(WriteWholeFile(dir_ / "game/version_map.txt", "{}"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.forced) + std::to_string(c.yes));
-        context_.currentState.reset();
-        ui_.boxes.clear();
-        ui_.codes.clear();
+        harness_.view.Clear();
         restarts_.clear();
-        context_.launcherNoticePending = true;
+        flow_.launcherNoticePending = true;
         context_.launcherReplacementPending = true;
         context_.fontUpdatePending = true;
-        context_.ForceUpdateLauncher = c.forced;
+        flow_.ForceUpdateLauncher = c.forced;
         context_.enterGameWhenDone = true;
         Rest();
-        ASSERT_EQ(ui_.boxes.size(), 1u);
-        const MessageBoxRequest& box = ui_.boxes[0];
+        ASSERT_EQ(Boxes().size(), 1u);
+        const MessageBoxRequest box = Boxes()[0];
         EXPECT_EQ(box.contentId, "STRING_UPDATE_LAUNCHER");
         EXPECT_EQ(box.noButtonId, c.forced ? "" : "STRING_CANCEL");
-        EXPECT_TRUE(ui_.Got(MSG_SHOW_MAIN));
-        EXPECT_FALSE(ui_.Got(MSG_HIDE_MAIN));
+        EXPECT_TRUE(harness_.view.Got("show"));
+        EXPECT_FALSE(harness_.view.Got("hide"));
         box.answer(c.yes);
         const std::vector<std::string> expected =
             c.restarted ? std::vector<std::string>{"close", "replace+exe"}
@@ -264,11 +239,10 @@ TEST_F(EnterGame, RestartQuestion) {
         EXPECT_EQ(context_.launcherReplacementPending || context_.fontUpdatePending, !c.restarted);
     }
     // Declined: a later rest neither asks again nor starts the game.
-    ui_.boxes.clear();
-    ui_.codes.clear();
+    harness_.view.Clear();
     Rest();
-    EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_FALSE(ui_.Got(MSG_HIDE_MAIN));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(harness_.view.Got("hide"));
 }
 
 }  // namespace

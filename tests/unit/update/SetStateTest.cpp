@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "support/FlowHarness.h"
 #include "update/StateIds.h"
 
 namespace orv {
@@ -39,20 +39,22 @@ class FakeState : public State {
 class SetStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        AppContext::Instance().currentState.reset();
+        harness_ = std::make_unique<orvtest::FlowHarness>();
         journal.clear();
     }
-    void TearDown() override { AppContext::Instance().currentState.reset(); }
+    void SetState(std::unique_ptr<State> next) { harness_->flow.SetState(std::move(next)); }
+    Flow& flow() { return harness_->flow; }
+
+    std::unique_ptr<orvtest::FlowHarness> harness_;
 };
 
 TEST_F(SetStateTest, ReplacesInOrderAndPublishes) {
-    AppContext& context = AppContext::Instance();
     SetState(std::make_unique<FakeState>(kPrepareStateId, kGameFlow, "a"));
     SetState(std::make_unique<FakeState>(kRequestRemoteStateId, kGameFlow, "b"));
     EXPECT_EQ(journal,
               (std::vector<std::string>{"enter a", "exit a to b", "enter b from a", "destroy a"}));
-    EXPECT_EQ(context.publishedStateId, kRequestRemoteStateId);
-    EXPECT_EQ(context.publishedStateKind, kGameFlow);
+    EXPECT_EQ(flow().StateId(), kRequestRemoteStateId);
+    EXPECT_EQ(flow().StateKind(), kGameFlow);
 }
 
 // Same id: dropped when either is null or the kinds agree; replaced when they differ.
@@ -70,18 +72,16 @@ TEST_F(SetStateTest, DropRule) {
         SetState(std::make_unique<FakeState>(kPrepareStateId, c.currentKind, "old"));
         journal.clear();
         SetState(std::make_unique<FakeState>(kPrepareStateId, c.nextKind, "new"));
-        EXPECT_EQ(AppContext::Instance().currentState->kind,
-                  c.replaced ? c.nextKind : c.currentKind);
+        EXPECT_EQ(flow().Current()->kind, c.replaced ? c.nextKind : c.currentKind);
         EXPECT_EQ(journal.front(), c.replaced ? "exit old to new" : "destroy new");
     }
     SetUp();
     SetState(nullptr);
-    EXPECT_EQ(AppContext::Instance().currentState, nullptr);
+    EXPECT_EQ(flow().Current(), nullptr);
     EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(SetStateTest, OutcomeFollowsTheStepBeforeTheRestingState) {
-    AppContext& context = AppContext::Instance();
     struct Case {
         int lastResult;
         int restingId;
@@ -91,9 +91,9 @@ TEST_F(SetStateTest, OutcomeFollowsTheStepBeforeTheRestingState) {
                           Case{1, kExceptionStateId, -1}, Case{0, kDownloadFilesStateId, 0}}) {
         SetState(
             std::make_unique<FakeState>(kApplyUpdateStateId, kLauncherFlow, "w", c.lastResult));
-        EXPECT_EQ(context.publishedFlowOutcome, 0);
+        EXPECT_EQ(flow().Outcome(), 0);
         SetState(std::make_unique<FakeState>(c.restingId, kGameFlow, "r"));
-        EXPECT_EQ(context.publishedFlowOutcome, c.outcome) << c.lastResult << " " << c.restingId;
+        EXPECT_EQ(flow().Outcome(), c.outcome) << c.lastResult << " " << c.restingId;
     }
 }
 

@@ -1,7 +1,7 @@
-#include "transfer/FlowRouters.h"
+#include "update/FlowRouters.h"
 
-#include "app/AppContext.h"
 #include "transfer/DownloadEngine.h"
+#include "update/Flow.h"
 
 namespace orv {
 
@@ -9,13 +9,16 @@ namespace {
 
 constexpr int32_t kFileDownloadStateId = 5;
 
+// The flow the routers deliver to; worker thread.
+Flow* routedFlow = nullptr;
+
 State* CurrentWithId(int32_t cookie) {
-    State* state = AppContext::Instance().currentState.get();
+    State* state = routedFlow != nullptr ? routedFlow->Current() : nullptr;
     return (state != nullptr && state->Id() == cookie) ? state : nullptr;
 }
 
 State* PreDownload() {
-    return AppContext::Instance().preDownloadState.get();
+    return routedFlow != nullptr ? routedFlow->PreDownload() : nullptr;
 }
 
 std::string Body(const char* data, int32_t size) {
@@ -23,6 +26,10 @@ std::string Body(const char* data, int32_t size) {
 }
 
 }  // namespace
+
+void SetRoutedFlow(Flow* flow) {
+    routedFlow = flow;
+}
 
 void RouteFileFinished(int32_t cookie, int32_t code, const std::string& urlPath,
                        const std::string& message) {
@@ -47,7 +54,7 @@ void RouteProbeFinished(int32_t cookie, int32_t code, const std::string& request
 
 void RouteSpeedSample(int32_t cookie, double bytesPerSecond) {
     if (cookie == kFileDownloadStateId && CurrentWithId(cookie) != nullptr) {
-        DownloadEngine::Instance().AddSpeedSample(bytesPerSecond);
+        routedFlow->Engine().AddSpeedSample(bytesPerSecond);
     }
 }
 

@@ -7,6 +7,11 @@
 
 namespace orv {
 
+class Flow;
+
+// Worker thread: the flow completions are delivered to (nullptr: none).
+void SetRoutedFlow(Flow* flow);
+
 // To the current state when its Id equals the cookie.
 void RouteFileFinished(int32_t cookie, int32_t code, const std::string& urlPath,
                        const std::string& message);

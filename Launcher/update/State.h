@@ -1,17 +1,21 @@
 #pragma once
-// Base of every step of the update flow. The application context owns the current
-// state and the pre-download state; the states themselves live with the update flow.
+// Base of every step of the update flow. The flow (Flow) owns the current state and
+// the pre-download state and attaches each state to itself before its Enter.
 // Lives on the worker thread.
 #include <cstdint>
 #include <string>
 
+#include "app/FlowKinds.h"
+
 namespace orv {
+
+class AppContext;
+class DownloadEngine;
+class Flow;
 
 class State {
   public:
-    // Constructing a state clears the context's error-shown flag: a new step means
-    // the last error is no longer the flow's outcome.
-    explicit State(int32_t kind = 1);
+    explicit State(int32_t stateKind = 1) : kind(stateKind) {}
     virtual ~State() = default;
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -37,9 +41,16 @@ class State {
     int32_t errorCode = 0;
     std::string errorMessage;
     std::string errorDetail;
-};
 
-inline constexpr int32_t kLauncherFlow = 0;
-inline constexpr int32_t kGameFlow = 1;
+  protected:
+    // The flow the state was entered into; valid from its Enter on.
+    Flow& flow() const;
+    AppContext& context() const;
+    DownloadEngine& engine() const;
+
+  private:
+    friend class Flow;
+    Flow* flow_ = nullptr;
+};
 
 }  // namespace orv

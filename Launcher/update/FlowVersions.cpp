@@ -1,11 +1,12 @@
-// The version queries of the application context: installed launcher and game
-// versions, and the pre-download folders.
+// The version queries of the flow: installed launcher and game versions, and the
+// pre-download folders.
 #include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
+#include "update/Flow.h"
 
 namespace orv {
 
@@ -21,25 +22,28 @@ std::string PreDownloadSubFolder(const std::string& version) {
 
 }  // namespace
 
-void AppContext::LoadLauncherVersion() {
+void Flow::LoadLauncherVersion() {
+    CheckThread("Flow::LoadLauncherVersion");
     ReadMapVersion(NormalizePath(".", true) + kLauncherMapFile, &launcherVersion, "1.0.0");
 }
 
-void AppContext::LoadGameVersion() {
-    ReadMapVersion(GameMapPath(env.gamePath), &gameVersion, "");
+void Flow::LoadGameVersion() {
+    CheckThread("Flow::LoadGameVersion");
+    ReadMapVersion(GameMapPath(settings.gamePath), &gameVersion, "");
     remoteGameVersion = gameVersion;
     displayVersion = gameVersion.empty() ? "" : DisplayVersion(gameVersion);
 }
 
-bool AppContext::LoadLocalGameMap() {
-    return ReadMapFile(GameMapPath(env.gamePath), &VersionKey("_local_game_version_"), nullptr);
+bool Flow::LoadLocalGameMap() {
+    return ReadMapFile(GameMapPath(settings.gamePath),
+                       &versions_.VersionKey("_local_game_version_"), nullptr);
 }
 
-bool AppContext::GameVersionChanged() const {
+bool Flow::GameVersionChanged() const {
     return !remoteGameVersion.empty() && !gameVersion.empty() && remoteGameVersion != gameVersion;
 }
 
-int AppContext::CheckPreDownload() {
+int Flow::CheckPreDownload() {
     if (preDownloadVersion.empty()) {
         return -1;
     }
@@ -47,7 +51,7 @@ int AppContext::CheckPreDownload() {
         if (name != preDownloadVersion) {
             continue;
         }
-        VersionMap& local = VersionKey("_local_predownload_version_");
+        VersionMap& local = versions_.VersionKey("_local_predownload_version_");
         const std::string path = JoinPath(PreDownloadSubFolder(name), kPreDownloadMapFile);
         // The map may be in either form; its version is read the same way as the
         // installed map's, from the one read of the file.
@@ -62,7 +66,7 @@ int AppContext::CheckPreDownload() {
     return 1;
 }
 
-int AppContext::CleanPreDownloads() {
+int Flow::CleanPreDownloads() {
     if (preDownloadFolders.empty()) {
         return 0;
     }
@@ -90,7 +94,7 @@ int AppContext::CleanPreDownloads() {
     return static_cast<int>(preDownloadFolders.size());
 }
 
-bool AppContext::PreDownloadInterrupted() const {
+bool Flow::PreDownloadInterrupted() const {
     return FileExists(JoinPath(PreDownloadSubFolder(preDownloadVersion), kTmpPreDownloadMapFile));
 }
 
