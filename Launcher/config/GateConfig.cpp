@@ -1,5 +1,7 @@
 #include "config/GateConfig.h"
 
+#include "config/AddressList.h"
+
 #include <json/value.h>
 
 #include "config/JsonFile.h"
@@ -87,16 +89,19 @@ bool AnswerAddresses(const std::string& answer, std::vector<std::string>* addres
         SetError(error, messages);
         return false;
     }
-    *addresses = StringList(MemberOf(root, "DlcAddr"));
-    if (addresses->empty()) {
+    const Json::Value& dlc = MemberOf(root, "DlcAddr");
+    if (dlc.isNull() || (dlc.isArray() && dlc.empty())) {
         SetError(error, "Get DlcAddr failed");
+        return false;
+    }
+    if (!AddressList(dlc, "DlcAddr", addresses, error)) {
         return false;
     }
     const Json::Value& others = MemberOf(root, "Others");
     Json::Value inner;
     if (wantPreDownload && preDownload && others.isString() &&
-        ParseJson(others.asString(), &inner)) {
-        *preDownload = StringList(MemberOf(inner, "PreDlcAddr"));
+        ParseJson(others.asString(), &inner) && !MemberOf(inner, "PreDlcAddr").isNull()) {
+        return AddressList(MemberOf(inner, "PreDlcAddr"), "PreDlcAddr", preDownload, error);
     }
     return true;
 }
@@ -120,12 +125,12 @@ bool ChannelAnswerAddresses(const std::string& answer, std::vector<std::string>*
         SetError(error, messages);
         return false;
     }
-    *addresses = StringList(MemberOf(channel, "TW_pc_addr"));
-    if (addresses->empty()) {
+    const Json::Value& list = MemberOf(channel, "TW_pc_addr");
+    if (list.isNull() || (list.isArray() && list.empty())) {
         SetError(error, "Get TW_pc_addr failed");
         return false;
     }
-    return true;
+    return AddressList(list, "TW_pc_addr", addresses, error);
 }
 
 }  // namespace orv

@@ -41,14 +41,14 @@ bool ReadExtraConfig(const std::string& path, std::string* installPackageType);
 // into *addresses; with `wantPreDownload`, also "PreDlcAddr" of the JSON text held in
 // "Others" into *preDownload (left empty when "Others" is missing or unparsable).
 // False with *error set when the answer does not parse or gives no address
-// ("Get DlcAddr failed").
+// ("Get DlcAddr failed"), or when an address list is malformed (see AddressList).
 bool AnswerAddresses(const std::string& answer, std::vector<std::string>* addresses,
                      std::vector<std::string>* preDownload, std::string* error,
                      bool wantPreDownload);
 
 // Channel addresses: the first entry of "info" parsed as JSON, its "TW_pc_addr" list.
-// True when that list is not empty; otherwise false with *error set (the parser's
-// messages, "Get info failed" or "Get TW_pc_addr failed").
+// True when that list is not empty and well formed; otherwise false with *error set
+// (the parser's messages, "Get info failed", "Get TW_pc_addr failed" or AddressList's).
 bool ChannelAnswerAddresses(const std::string& answer, std::vector<std::string>* addresses,
                             std::string* error);
 

@@ -72,13 +72,13 @@ void MainThread::End() {
     if (parts_.uiEnd) {
         parts_.uiEnd();
     }
-    context.WriteLogRecord();
-
     if (context.Hooks().engineClosing) {
         context.Hooks().engineClosing();
     }
     worker_.Stop();
     context.AttachThreads(nullptr, nullptr);
+    // The worker writes the record while it runs; it is saved once the worker is gone.
+    context.WriteLogRecord();
 
     if (!context.launcherReplacementPending && !context.browserRuntimeUpdatePending &&
         !context.fontUpdatePending) {

@@ -60,7 +60,7 @@ int PatchFile(const std::string& old, const std::string& output, const std::stri
 }
 
 void ApplyUpdateState::Enter(State*) {
-    flow().View().Refresh();
+    flow().Refresh();
     result = 0;
     SetPatchExitFlag(false);
     if (kind == kLauncherFlow) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
@@ -49,7 +50,7 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
 }
 
 void CheckVersionState::Enter(State*) {
-    flow().View().Refresh();
+    flow().Refresh();
     paths_ = FlowPathsOf(flow(), kind);
     deletedNames_.clear();
     CompareMaps(&flow().Versions().VersionKey(paths_.localKey),
@@ -125,14 +126,23 @@ void CheckVersionState::StartFetching() {
     const std::string current = kind == kGameFlow ? flow().gameVersion : flow().launcherVersion;
     flow().Versions().ResetVersionKey(paths_.patchKey);
     if (kind == kGameFlow && !flow().checkOnly) {
+        Flow& flow = this->flow();
         const int32_t flowKind = kind;
-        auto onContinue = [&flow = flow(), flowKind, current] {
+        // The answer arrives later; it continues only the flow that asked, which rests
+        // in the error state meanwhile, and nothing when another flow has begun.
+        auto asked = std::make_shared<uint64_t>(0);
+        auto onContinue = [&flow, flowKind, current, asked] {
+            if (flow.Transitions() != *asked) {
+                return;
+            }
             flow.errorShown = false;
             GoFetch(flow, flowKind, current);
         };
-        if (!CheckUpdateSpace(flow(), onContinue)) {
-            flow().SetState(
+        if (!CheckUpdateSpace(flow, onContinue)) {
+            // This state is gone once SetState returns.
+            flow.SetState(
                 std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, false));
+            *asked = flow.Transitions();
             return;
         }
     }

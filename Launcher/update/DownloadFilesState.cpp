@@ -75,7 +75,7 @@ void DownloadFilesState::OnProbeFinished(int code, const std::string& url, bool 
 }
 
 void DownloadFilesState::BuildDownloads() {
-    flow().View().Refresh();
+    flow().Refresh();
     const FlowPaths paths = FlowPathsOf(flow(), kind);
     const VersionMap& update = flow().Versions().VersionKey(paths.updateKey);
     const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);

@@ -84,7 +84,7 @@ uint32_t EnterGameState::Now() const {
 
 void EnterGameState::Enter(State*) {
     AppContext& context = flow().Context();
-    flow().View().Refresh();
+    flow().Refresh();
     result = 0;
     pollPhase_ = 0;
     gateDownloadAddresses_.clear();

@@ -17,7 +17,7 @@ ExceptionState::ExceptionState(int32_t code, const std::string& message, const s
 
 void ExceptionState::Enter(State*) {
     AppContext& context = flow().Context();
-    flow().View().Refresh();
+    flow().Refresh();
     flow().errorShown = true;
     if (!canRetry) {
         return;

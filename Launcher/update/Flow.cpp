@@ -97,6 +97,22 @@ void Flow::Tick() {
     }
 }
 
+FlowSnapshot Flow::Snapshot() const {
+    FlowSnapshot snapshot;
+    snapshot.stateId = stateId_;
+    snapshot.stateKind = stateKind_;
+    snapshot.preDownloadPhase = preDownloadPhase_;
+    snapshot.launcherVersion = launcherVersion;
+    snapshot.gameVersion = gameVersion;
+    snapshot.displayVersion = displayVersion;
+    snapshot.remoteGameVersion = remoteGameVersion;
+    snapshot.preDownloadVersion = preDownloadVersion;
+    snapshot.preDownloadSize = preDownloadSize;
+    snapshot.preDownloadWanted = preDownloadWanted;
+    snapshot.preDownloadPaused = preDownloadPaused;
+    return snapshot;
+}
+
 bool Flow::Resting() const {
     return started_ && current_ && current_->Resting() && !preDownload_;
 }

@@ -66,6 +66,12 @@ class Flow {
     State* Current() const { return current_.get(); }
     State* PreDownload() const { return preDownload_.get(); }
 
+    // A copy of the values a view draws from.
+    FlowSnapshot Snapshot() const;
+    // Shows the view the current values: the panels, or the game button's row.
+    void Refresh() { view_.Refresh(Snapshot()); }
+    void RefreshGameButton() { view_.RefreshGameButton(Snapshot()); }
+
     AppContext& Context() const { return context_; }
     DownloadEngine& Engine() const { return engine_; }
     FlowView& View() const { return view_; }
@@ -80,6 +86,8 @@ class Flow {
     void PublishPreDownloadPhase(int32_t phase) { preDownloadPhase_ = phase; }
     // How the last flow ended: 0 running (or none yet), 1 success, -1 failure.
     int32_t Outcome() const { return outcome_; }
+    // How many transitions happened; a late answer compares it with what it saw.
+    uint64_t Transitions() const { return transitions_; }
     // Any thread: forgets the last outcome (a front end waiting for the next flow).
     void ResetOutcome() { outcome_ = 0; }
 

@@ -4,17 +4,34 @@
 // view that draws on another thread is wrapped in a PostingView, which posts a copy of
 // each call's values there. Numeric window messages stay at process boundaries.
 #include <cstdint>
+#include <string>
 
 #include "app/FlowHooks.h"
 
 namespace orv {
 
+// The flow's values a view draws from, copied on the worker when the flow shows a
+// change, so that no view reads the flow's fields from another thread.
+struct FlowSnapshot {
+    int32_t stateId = 0;
+    int32_t stateKind = 0;
+    int32_t preDownloadPhase = 0;
+    std::string launcherVersion;
+    std::string gameVersion;
+    std::string displayVersion;
+    std::string remoteGameVersion;
+    std::string preDownloadVersion;
+    uint64_t preDownloadSize = 0;
+    bool preDownloadWanted = false;
+    bool preDownloadPaused = false;
+};
+
 class FlowView {
   public:
     virtual ~FlowView() = default;
 
-    // The current state changed: redraw the panels from the published state.
-    virtual void Refresh() {}
+    // The current state changed: redraw the panels from `flow`.
+    virtual void Refresh(const FlowSnapshot& /*flow*/) {}
     // Progress of a check or an apply, 0 to 100.
     virtual void CheckProgress(int32_t /*percent*/) {}
     // Bytes of the running batch: its total and what has arrived.
@@ -24,7 +41,7 @@ class FlowView {
     // The transfers were paused (true) or resumed.
     virtual void DownloadPaused(bool /*paused*/) {}
     // The game button's row changed (a next version was announced, for example).
-    virtual void RefreshGameButton() {}
+    virtual void RefreshGameButton(const FlowSnapshot& /*flow*/) {}
     // The pre-download panel's page (0..3, -1 keeps the page) and its value.
     virtual void PreDownloadPage(int32_t /*page*/, int64_t /*value*/) {}
     // News and posters are to be loaded again.

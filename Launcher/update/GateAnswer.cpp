@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
+#include "config/AddressList.h"
 #include "config/JsonFile.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
@@ -74,7 +75,11 @@ void PrepareState::TakeLauncherAnswer(int code, const std::string& body) {
         return;
     }
     flow().ForceUpdateLauncher = false;
-    flow().Engine().SetDownloadAddresses(StringList(addresses));
+    std::vector<std::string> list;
+    if (!AddressList(addresses, "DlcAddr", &list, nullptr)) {
+        return;  // the launcher flow fails silently and keeps its addresses
+    }
+    flow().Engine().SetDownloadAddresses(list);
     const Json::Value& activity = MemberOf(options, "ActivityAddr");
     if (activity.isString()) {
         flow().directory.ActivityAddr = activity.asString();
@@ -105,7 +110,14 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
         errorDetail = ResponseDetail(body);
         return;
     }
-    flow().Engine().SetDownloadAddresses(StringList(addresses));
+    std::vector<std::string> list;
+    std::string listError;
+    if (!AddressList(addresses, "DlcAddr", &list, &listError)) {
+        errorMessage = listError;
+        errorDetail = ResponseDetail(body);
+        return;
+    }
+    flow().Engine().SetDownloadAddresses(list);
     const Json::Value& inlineMap = MemberOf(root, "CDN");
     if (inlineMap.isString()) {
         const std::string text = inlineMap.asString();

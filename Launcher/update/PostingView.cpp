@@ -13,8 +13,8 @@ void PostingView::Post(Call call) {
     });
 }
 
-void PostingView::Refresh() {
-    Post([](FlowView& view) { view.Refresh(); });
+void PostingView::Refresh(const FlowSnapshot& flow) {
+    Post([flow](FlowView& view) { view.Refresh(flow); });
 }
 
 void PostingView::CheckProgress(int32_t percent) {
@@ -35,8 +35,8 @@ void PostingView::DownloadPaused(bool paused) {
     Post([paused](FlowView& view) { view.DownloadPaused(paused); });
 }
 
-void PostingView::RefreshGameButton() {
-    Post([](FlowView& view) { view.RefreshGameButton(); });
+void PostingView::RefreshGameButton(const FlowSnapshot& flow) {
+    Post([flow](FlowView& view) { view.RefreshGameButton(flow); });
 }
 
 void PostingView::PreDownloadPage(int32_t page, int64_t value) {

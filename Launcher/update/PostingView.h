@@ -17,12 +17,12 @@ class PostingView : public FlowView {
     void SetTarget(FlowView* target) { target_ = target; }
 
     // Any thread (the worker, in practice).
-    void Refresh() override;
+    void Refresh(const FlowSnapshot& flow) override;
     void CheckProgress(int32_t percent) override;
     void DownloadSize(uint64_t total, int64_t done) override;
     void DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) override;
     void DownloadPaused(bool paused) override;
-    void RefreshGameButton() override;
+    void RefreshGameButton(const FlowSnapshot& flow) override;
     void PreDownloadPage(int32_t page, int64_t value) override;
     void ReloadContent() override;
     void LanguageChanged() override;

@@ -104,7 +104,7 @@ void EnterGameState::OnLiveMap(int code, const std::string& body) {
     }
     flow().remoteGameVersion = live;
     if (flow().GameVersionChanged()) {
-        flow().View().RefreshGameButton();
+        flow().RefreshGameButton();
     }
     if (flow().PreDownload() || flow().preDownloadPaused) {
         return;

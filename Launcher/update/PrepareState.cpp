@@ -64,7 +64,7 @@ void PrepareState::Enter(State*) {
         FetchPublicAddress();
     }
     StopRunningPreDownload();
-    flow().View().Refresh();
+    flow().Refresh();
     hashQueue_.clear();
     hashTotal_ = 0;
     if (kind == kLauncherFlow) {

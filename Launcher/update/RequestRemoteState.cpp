@@ -15,7 +15,7 @@
 namespace orv {
 
 void RequestRemoteState::Enter(State*) {
-    flow().View().Refresh();
+    flow().Refresh();
     paths_ = FlowPathsOf(flow(), kind);
     result = 0;
     DownloadEngine& engine = flow().Engine();

@@ -18,12 +18,12 @@ namespace orvtest {
 
 class RecordingView : public orv::FlowView {
   public:
-    void Refresh() override { Note("refresh"); }
+    void Refresh(const orv::FlowSnapshot&) override { Note("refresh"); }
     void CheckProgress(int32_t percent) override { Note("check " + std::to_string(percent)); }
     void DownloadSize(uint64_t total, int64_t done) override {
         Note("size " + std::to_string(total) + " " + std::to_string(done));
     }
-    void RefreshGameButton() override { Note("game-button"); }
+    void RefreshGameButton(const orv::FlowSnapshot&) override { Note("game-button"); }
     void PreDownloadPage(int32_t page, int64_t value) override {
         Note("page " + std::to_string(page) + " " + std::to_string(value));
     }

@@ -123,10 +123,10 @@ TEST(AnswerAddresses, ReadsDlcAndPreDownloadLists) {
          ""},
         {"single string", R"({"DlcAddr": "https://a/"})", true, {"https://a/"}, {}, ""},
         {"pre-download as one string",
-         R"({"DlcAddr": ["x"], "Others": "{\"PreDlcAddr\": \"p\"}"})",
+         R"({"DlcAddr": ["https://x/"], "Others": "{\"PreDlcAddr\": \"https://p/\"}"})",
          true,
-         {"x"},
-         {"p"},
+         {"https://x/"},
+         {"https://p/"},
          ""},
         {"invalid others",
          R"({"DlcAddr": ["https://a/"], "Others": "{not json"})",
@@ -135,15 +135,31 @@ TEST(AnswerAddresses, ReadsDlcAndPreDownloadLists) {
          {},
          ""},
         {"others not a string",
-         R"({"DlcAddr": ["x"], "Others": {"PreDlcAddr": ["p"]}})",
+         R"({"DlcAddr": ["https://x/"], "Others": {"PreDlcAddr": ["https://p/"]}})",
          true,
-         {"x"},
+         {"https://x/"},
          {},
          ""},
-        {"others not an object", R"({"DlcAddr": ["x"], "Others": "[1]"})", true, {"x"}, {}, ""},
+        {"others not an object",
+         R"({"DlcAddr": ["https://x/"], "Others": "[1]"})",
+         true,
+         {"https://x/"},
+         {},
+         ""},
         {"empty list", R"({"DlcAddr": [], "Others": "{}"})", false, {}, {}, "Get DlcAddr failed"},
         {"missing", R"({"Others": "{}"})", false, {}, {}, "Get DlcAddr failed"},
-        {"object", R"({"DlcAddr": {"a": "b"}})", false, {}, {}, "Get DlcAddr failed"},
+        {"object",
+         R"({"DlcAddr": {"a": "b"}})",
+         false,
+         {},
+         {},
+         "Malformed directory answer: DlcAddr is neither a text nor a list"},
+        {"no web address",
+         R"({"DlcAddr": ["x"]})",
+         false,
+         {},
+         {},
+         "Malformed directory answer: DlcAddr holds an address that is not an http or https URL"},
         {"array root", R"(["DlcAddr"])", false, {}, {}, "Get DlcAddr failed"},
         {"unparsable", R"({"DlcAddr": [)", false, {}, {}, nullptr},
     };
@@ -167,11 +183,13 @@ TEST(AnswerAddresses, PreDownloadListUntouchedWhenNotWanted) {
     Strings addresses;
     Strings preDownload = {"kept"};
     std::string error;
-    EXPECT_TRUE(AnswerAddresses(R"({"DlcAddr": "a", "Others": "{\"PreDlcAddr\": [\"p\"]}"})",
-                                &addresses, &preDownload, &error, false));
-    EXPECT_EQ(addresses, Strings{"a"});
+    EXPECT_TRUE(AnswerAddresses(
+        R"({"DlcAddr": "https://a/", "Others": "{\"PreDlcAddr\": [\"https://p/\"]}"})", &addresses,
+        &preDownload, &error, false));
+    EXPECT_EQ(addresses, Strings{"https://a/"});
     EXPECT_EQ(preDownload, Strings{"kept"});
-    EXPECT_TRUE(AnswerAddresses(R"({"DlcAddr": "a"})", &addresses, nullptr, nullptr, false));
+    EXPECT_TRUE(
+        AnswerAddresses(R"({"DlcAddr": "https://a/"})", &addresses, nullptr, nullptr, false));
 }
 
 TEST(ChannelAnswerAddresses, ReadsTheFirstInfoEntry) {
