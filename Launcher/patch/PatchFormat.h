@@ -52,11 +52,12 @@ class WellFormedTuples {
     bool Complete() const { return next_.newPos >= header_.newSize; }
 
   private:
+    // All fields belong to the thread that reads the control block.
     const PatchHeader header_;
     const int64_t extraLength_;
-    Tuple next_;
-    int64_t diffUsed_ = 0;
-    int64_t extraUsed_ = 0;
+    Tuple next_;             // the next tuple's positions
+    int64_t diffUsed_ = 0;   // diff bytes the tuples taken add
+    int64_t extraUsed_ = 0;  // extra bytes the tuples taken copy
 };
 
 // The tuples of a well-formed patch: every tuple inside the control block (`control`,
