@@ -11,6 +11,7 @@
 #include <json/json.h>
 
 #include "base/PathUtil.h"
+#include "platform/FileSync.h"
 
 namespace fs = std::filesystem;
 
@@ -235,6 +236,33 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return written && closed;
 }
 
+bool SyncFileToDisk(const std::string& path) {
+    return platform::SyncFile(path);
+}
+
+bool SyncFolderOf(const std::string& path) {
+    // An empty parent is the current folder, which platform::SyncFolder takes for "".
+    return platform::SyncFolder(fs::path(path).parent_path().string());
+}
+
+bool WriteRecordFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) {
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    std::error_code ec;
+    if (!WriteWholeFile(temporary, bytes) || !SyncFileToDisk(temporary)) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return SyncFolderOf(path);
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
     std::error_code ec;
     const fs::file_status old = fs::status(to, ec);
@@ -246,19 +274,35 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
         return false;
     }
     fs::permissions(temporary, mode, ec);
+    // The data is on the disk before its name replaces the old file.
+    if (!SyncFileToDisk(temporary)) {
+        fs::remove(temporary, ec);
+        return false;
+    }
     fs::rename(temporary, to, ec);
     if (ec) {
         fs::remove(temporary, ec);
         return false;
     }
-    return true;
+    return SyncFolderOf(to);
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
     std::error_code ec;
+    const fs::file_status old = fs::status(to, ec);
+    if (fs::is_regular_file(old)) {
+        fs::permissions(from, old.permissions(), ec);
+        if (ec) {
+            return false;
+        }
+    }
+    // The data is on the disk before its name replaces the old file.
+    if (!SyncFileToDisk(from)) {
+        return false;
+    }
     fs::rename(from, to, ec);
     if (!ec) {
-        return true;
+        return SyncFolderOf(to);
     }
     if (!CopyFileReplacing(from, to)) {
         return false;
@@ -282,7 +326,7 @@ bool WriteStringList(const std::string& path, const std::vector<std::string>& li
     }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "\t";
-    return WriteWholeFile(path, Json::writeString(builder, root));
+    return WriteRecordFile(path, Json::writeString(builder, root));
 }
 
 bool ReadStringList(const std::string& path, std::vector<std::string>* out) {

@@ -41,21 +41,38 @@ bool ReadWholeFile(const std::string& path, std::string* out,
 // Byte-exact write, truncating. False when the file cannot be created or written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// Copies `from` over `to` through a temporary file beside `to` that is then renamed
-// over it, so `to` is never half-written and may even be a running program. The copy
-// keeps the permission bits of the old `to` when there was one, else those of `from`.
-// False (and `to` unchanged) when anything fails.
+// Flushes the data of the regular file `path` to the disk. False when it cannot.
+bool SyncFileToDisk(const std::string& path);
+
+// Flushes the entries of the folder that holds `path` (the current folder for a bare
+// name) to the disk, so a rename into it survives a power loss. False when it cannot.
+bool SyncFolderOf(const std::string& path);
+
+// Replaces the record `path` by `bytes` so that a crash or power loss leaves either the
+// old or the new record: written to `path` + ".tmp", flushed to the disk, renamed over
+// `path`, and the folder flushed. False (the temporary removed, `path` as before when
+// the rename did not happen) when anything fails. Every launcher record is written so.
+bool WriteRecordFile(const std::string& path, const std::string& bytes);
+
+// Copies `from` over `to` through a temporary file beside `to` that is flushed to the
+// disk and then renamed over it (the folder flushed after), so `to` is never
+// half-written and may even be a running program. The copy keeps the permission bits of
+// the old `to` when there was one, else those of `from`. False (and `to` unchanged) when
+// anything fails before the rename.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
-// Moves `from` over `to`: a rename, or a copy (CopyFileReplacing) followed by the
-// removal of `from` when the two are on different volumes. True when `to` holds it.
+// Moves `from` over `to`: `from` takes the permission bits of the old `to` when there was
+// one, is flushed to the disk, and renamed (the folder of `to` flushed after); a copy
+// (CopyFileReplacing) followed by the removal of `from` when the two are on different
+// volumes. True when `to` holds it, durably.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 
 // Creates the folder that holds `path` with every missing parent (nothing for a bare
 // name).
 void CreateParentDirectories(const std::string& path);
 
-// Writes the list as a JSON array of strings (tab-indented JSON text).
+// Writes the list as a JSON array of strings (tab-indented JSON text), as a record
+// (WriteRecordFile).
 bool WriteStringList(const std::string& path, const std::vector<std::string>& list);
 
 // Reads a JSON array and appends every element converted to a string (null gives "").

@@ -71,6 +71,12 @@ bool IsSafeRelativePath(const std::string& relative, std::string* error) {
     if (relative.find('\0') != std::string::npos) {
         return fail("path contains a NUL character");
     }
+    // A newline or other control character would pass here and fail later as a
+    // transfer or file error, or forge lines in lists and logs.
+    if (std::any_of(relative.begin(), relative.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+        return fail("path contains a control character");
+    }
     if (relative.find('\\') != std::string::npos) {
         return fail("path contains a backslash");
     }

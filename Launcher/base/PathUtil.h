@@ -19,7 +19,7 @@ std::string JoinPath(const std::string& base, const std::string& relative);
 
 // Checks a relative name that came from outside (version maps, patch lists, staging
 // lists): not empty, not absolute, no empty, "." or ".." component, no backslash, no
-// NUL. On failure *error says why.
+// NUL or other control character (bytes below 0x20 and 0x7F). On failure *error says why.
 bool IsSafeRelativePath(const std::string& relative, std::string* error);
 
 }  // namespace orv

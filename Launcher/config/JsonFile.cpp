@@ -64,7 +64,7 @@ std::string StyledJson(const Json::Value& value) {
 }
 
 bool WriteJsonFile(const std::string& path, const Json::Value& value) {
-    return WriteWholeFile(path, StyledJson(value));
+    return WriteRecordFile(path, StyledJson(value));
 }
 
 std::vector<std::string> StringList(const Json::Value& member) {

@@ -22,7 +22,8 @@ bool ReadJsonFile(const std::string& path, Json::Value* root);
 // characters as \u escapes, object keys in ascending byte order.
 std::string StyledJson(const Json::Value& value);
 
-// StyledJson written to the file, replacing it. False when it cannot be written.
+// StyledJson written as a record (WriteRecordFile): a crash leaves the old text or the
+// new one, never a truncated file. False when it cannot be written.
 bool WriteJsonFile(const std::string& path, const Json::Value& value);
 
 // The member as a list of strings: an array gives each element converted to a

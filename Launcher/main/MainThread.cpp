@@ -1,6 +1,7 @@
 #include "main/MainThread.h"
 
 #include "app/AppContext.h"
+#include "patch/PatchExitFlag.h"
 #include "platform/Locale.h"
 
 namespace orv {
@@ -65,6 +66,9 @@ void MainThread::FlowTick() {
 
 void MainThread::End() {
     AppContext& context = flow_.Context();
+    // Running patches stop at their next chunk or tuple, so the worker stops without
+    // waiting for them; the apply record keeps what was applied for the next start.
+    SetPatchExitFlag(true);
     if (parts_.uiEnd) {
         parts_.uiEnd();
     }

@@ -34,7 +34,7 @@ bool WriteManifest(const std::vector<std::string>& candidates, const std::string
         map[key] = std::move(entry);
     }
     const std::string text = ListedMapText(map, version.empty() ? kDefaultVersion : version);
-    return WriteWholeFile(JoinPath(kBaseFolder, output), text);
+    return WriteRecordFile(JoinPath(kBaseFolder, output), text);
 }
 
 }  // namespace

@@ -60,6 +60,21 @@ bool HasDanglingLink(const std::string& base, const std::string& name) {
     return false;
 }
 
+// The name as it can be shown in a message: control characters as \xNN escapes.
+std::string Shown(const std::string& name) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xf];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool ResolveMapPath(const std::string& base, const std::string& name, std::string* joined,
@@ -67,7 +82,7 @@ bool ResolveMapPath(const std::string& base, const std::string& name, std::strin
     std::string why;
     if (!IsSafeRelativePath(name, &why)) {
         if (error) {
-            *error = "unsafe name \"" + name + "\": " + why;
+            *error = "unsafe name \"" + Shown(name) + "\": " + why;
         }
         return false;
     }
@@ -82,6 +97,10 @@ bool ResolveMapPath(const std::string& base, const std::string& name, std::strin
         *joined = path;
     }
     return true;
+}
+
+bool IsInsideFolder(const std::string& folder, const std::string& path) {
+    return IsBelow(Resolved(folder), Resolved(path));
 }
 
 bool IsMd5Text(const std::string& text) {

@@ -13,6 +13,10 @@ namespace orv {
 bool ResolveMapPath(const std::string& base, const std::string& name, std::string* joined,
                     std::string* error);
 
+// True when `path`, with existing symbolic links resolved, lies below `folder` resolved
+// the same way (either may be relative to the current folder).
+bool IsInsideFolder(const std::string& folder, const std::string& path);
+
 // True when `text` is exactly 32 lower-case hexadecimal digits, the only form an MD5
 // may have when it is used as a file name.
 bool IsMd5Text(const std::string& text);

@@ -18,6 +18,8 @@ namespace orv {
 struct VersionEntry {
     std::string md5;  // 32 lower-case hexadecimal digits
     int32_t size = 0;
+
+    bool operator==(const VersionEntry&) const = default;
 };
 
 using VersionMap = std::map<std::string, VersionEntry>;

@@ -1,7 +1,7 @@
 #pragma once
-// The process-wide request to stop patching: set by the UI thread when the launcher is
-// told to exit, cleared by the update flow when it starts applying, read by ApplyPatch
-// between chunks and tuples. Atomic; callable on any thread.
+// The process-wide request to stop patching: set by the UI thread when the launcher
+// ends (MainThread, before the worker is stopped), cleared by the update flow when it starts
+// applying, read by ApplyPatch between chunks and tuples. Atomic; callable on any thread.
 
 namespace orv {
 

@@ -40,29 +40,35 @@ bool ReadPatchHeader(const uint8_t* image, size_t size, PatchHeader* header) {
     return true;
 }
 
+bool WellFormedTuples::Take(const uint8_t* bytes, std::vector<Tuple>* tuples) {
+    ByteCursor cursor(bytes, kTupleBytes);
+    int64_t step = 0;
+    if (!ReadPatchNumber(&cursor, &next_.add) || !ReadPatchNumber(&cursor, &next_.copy) ||
+        !ReadPatchNumber(&cursor, &step)) {
+        return false;
+    }
+    if (next_.add < 0 || next_.copy < 0 ||
+        next_.newPos + next_.add + next_.copy > header_.newSize ||
+        diffUsed_ + next_.add > header_.diffLength || extraUsed_ + next_.copy > extraLength_) {
+        return false;
+    }
+    if (tuples != nullptr && next_.add + next_.copy > 0) {
+        tuples->push_back(next_);
+    }
+    diffUsed_ += next_.add;
+    extraUsed_ += next_.copy;
+    next_.oldPos += next_.add + step;
+    next_.newPos += next_.add + next_.copy;
+    return true;
+}
+
 bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const PatchHeader& header,
                           int64_t extraLength, std::vector<Tuple>* tuples) {
-    ByteCursor cursor(control, controlLength);
-    Tuple next;
-    int64_t diffUsed = 0;
-    int64_t extraUsed = 0;
-    while (next.newPos < header.newSize) {
-        int64_t step = 0;
-        if (!ReadPatchNumber(&cursor, &next.add) || !ReadPatchNumber(&cursor, &next.copy) ||
-            !ReadPatchNumber(&cursor, &step)) {
+    WellFormedTuples checker(header, extraLength);
+    for (size_t at = 0; !checker.Complete(); at += kTupleBytes) {
+        if (controlLength - at < kTupleBytes || !checker.Take(control + at, tuples)) {
             return false;
         }
-        if (next.add < 0 || next.copy < 0 || next.newPos + next.add + next.copy > header.newSize ||
-            diffUsed + next.add > header.diffLength || extraUsed + next.copy > extraLength) {
-            return false;
-        }
-        if (tuples != nullptr) {
-            tuples->push_back(next);
-        }
-        diffUsed += next.add;
-        extraUsed += next.copy;
-        next.oldPos += next.add + step;
-        next.newPos += next.add + next.copy;
     }
     return true;
 }

@@ -13,6 +13,7 @@ namespace orv {
 
 inline constexpr size_t kPatchHeaderBytes = 32;
 inline constexpr size_t kPatchNumberBytes = 8;
+inline constexpr size_t kTupleBytes = 3 * kPatchNumberBytes;
 
 struct PatchHeader {
     int64_t controlLength = 0;  // X
@@ -35,11 +36,35 @@ bool ReadPatchNumber(ByteCursor* cursor, int64_t* value);
 // fewer than kPatchHeaderBytes, the magic is not "BSDIFN40", or X, Y or N is negative.
 bool ReadPatchHeader(const uint8_t* image, size_t size, PatchHeader* header);
 
+// Checks the tuples of a control block one at a time against the rules of a well-formed
+// patch (ReadWellFormedTuples). Only tuples that produce bytes are kept: one that adds
+// and copies nothing only moves the old position, which the next kept tuple carries.
+class WellFormedTuples {
+  public:
+    WellFormedTuples(const PatchHeader& header, int64_t extraLength)
+        : header_(header), extraLength_(extraLength) {}
+
+    // Checks the tuple whose kTupleBytes bytes start at `bytes` and appends it to
+    // *tuples (when not null) if it produces bytes. False when it breaks a rule.
+    bool Take(const uint8_t* bytes, std::vector<Tuple>* tuples);
+
+    // True once the tuples taken reach N.
+    bool Complete() const { return next_.newPos >= header_.newSize; }
+
+  private:
+    // All fields belong to the thread that reads the control block.
+    const PatchHeader header_;
+    const int64_t extraLength_;
+    Tuple next_;             // the next tuple's positions
+    int64_t diffUsed_ = 0;   // diff bytes the tuples taken add
+    int64_t extraUsed_ = 0;  // extra bytes the tuples taken copy
+};
+
 // The tuples of a well-formed patch: every tuple inside the control block (`control`,
 // X bytes), its diff bytes inside the diff block (Y bytes), its extra bytes inside the
 // extra block (`extraLength` bytes), and the tuples ending exactly at N. False for any
 // other patch, whose cursors may run from one block into the next. `tuples` may be null
-// when only the answer is wanted.
+// when only the answer is wanted; tuples that produce nothing are not kept.
 bool ReadWellFormedTuples(const uint8_t* control, size_t controlLength, const PatchHeader& header,
                           int64_t extraLength, std::vector<Tuple>* tuples);
 

@@ -13,18 +13,42 @@ namespace orv {
 
 namespace {
 
-// Reads `length` bytes of the stream into *bytes, growing it as they arrive, so a
-// forged length costs no more memory than the stream really holds.
-bool ReadGrowing(InflateReader* reader, int64_t length, std::vector<uint8_t>* bytes) {
-    while (int64_t(bytes->size()) < length) {
-        const size_t have = bytes->size();
-        const size_t part = size_t(std::min<int64_t>(length - int64_t(have), kStreamBufferBytes));
-        bytes->resize(have + part);
-        if (!reader->Read(bytes->data() + have, part)) {
+// Tuples read from the control block at a time.
+constexpr size_t kControlPieceTuples = 4096;
+// Tuples kept whatever the new file's size; beyond them, the kept tuples may take no
+// more memory than the new file has bytes.
+constexpr size_t kMinKeptTuples = 4096;
+
+// Reads the control block from the stream a piece at a time and keeps the tuples that
+// produce bytes, then skips the rest of the block. So a forged control block (gigabytes
+// of tuples that produce nothing, or more tuples than the new file has room for) costs
+// a bounded buffer, not memory in proportion to the block. False when the stream fails,
+// the patch is not well formed, or it has more tuples than that bound.
+bool ReadKeptTuples(InflateReader* reader, PatchStream* stream) {
+    const PatchHeader& header = stream->header;
+    const size_t maxTuples = size_t(header.newSize) / sizeof(Tuple) + kMinKeptTuples;
+    std::vector<uint8_t> piece(kControlPieceTuples * kTupleBytes);
+    WellFormedTuples checker(header, stream->extraLength);
+    int64_t left = header.controlLength;
+    size_t have = 0;
+    size_t at = 0;
+    while (!checker.Complete()) {
+        if (at == have) {
+            have =
+                size_t(std::min<int64_t>(left, int64_t(piece.size()))) / kTupleBytes * kTupleBytes;
+            if (have == 0 || !reader->Read(piece.data(), have)) {
+                return false;
+            }
+            left -= int64_t(have);
+            at = 0;
+        }
+        if (!checker.Take(piece.data() + at, &stream->tuples) ||
+            stream->tuples.size() > maxTuples) {
             return false;
         }
+        at += kTupleBytes;
     }
-    return true;
+    return reader->Skip(uint64_t(left));
 }
 
 // The two passes over the stream. Failures give ApplyPatch's causes: kApplyAddFailed in
@@ -270,10 +294,11 @@ bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream) {
     const PatchHeader& header = stream->header;
     stream->extraLength = int64_t(packed.imageSize) - int64_t(kPatchHeaderBytes) -
                           header.controlLength - header.diffLength;
-    std::vector<uint8_t> control;
-    return stream->extraLength >= 0 && ReadGrowing(reader, header.controlLength, &control) &&
-           ReadWellFormedTuples(control.data(), control.size(), header, stream->extraLength,
-                                &stream->tuples);
+    try {
+        return stream->extraLength >= 0 && ReadKeptTuples(reader, stream);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool OpenStreamFiles(const std::string& oldPath, const std::string& newPath, StreamFiles* files) {

@@ -68,7 +68,10 @@ bool InstallFonts(const FontInstallation& fonts, uikit::FontRegistry& registry) 
         }
     }
 
-    ApplyFontUpdate(fonts.launcherFolder, fonts.updateFolder, fonts.fontFolder);
+    const bool allInstalled =
+        ApplyFontUpdate(fonts.launcherFolder, fonts.updateFolder, fonts.fontFolder).empty();
+    // Staged fonts were the last staged files: the launcher map may now name them.
+    SettleStagedMap(fonts.launcherFolder, fonts.updateFolder, allInstalled);
     registry.SetFaceNames({FaceFamily(families[kCjkRegular]), FaceFamily(families[kCjkBold])});
     registry.SetTextAntiAlias(TextAntiAliasWanted(fonts.textOption));
     return true;

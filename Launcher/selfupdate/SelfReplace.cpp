@@ -31,8 +31,14 @@ bool ReplaceLauncher(const std::string& programToStart, bool replaceExecutable) 
     return platform::StartProgram(copy, {"replace", source, destination, programToStart}, "") > 0;
 }
 
-void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs) {
+void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs,
+                    const std::string& selfPath) {
+    // The copy removes its own file whatever happens; the caller then ends the process
+    // with code 0.
+    const std::string self = selfPath.empty() ? platform::ExecutablePath() : selfPath;
+    std::error_code ec;
     if (arguments.size() != 3) {
+        std::filesystem::remove(self, ec);
         return;
     }
     const std::string& source = arguments[0];
@@ -44,17 +50,17 @@ void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs) {
     if (!source.empty() && !destination.empty()) {
         CopyFileReplacing(source, destination);
     }
-    ApplyBrowserRuntimeUpdate(".", kUpdateFolder);
+    bool allInstalled = ApplyBrowserRuntimeUpdate(".", kUpdateFolder).empty();
     const std::string fonts = platform::UserFontFolder();
     if (!fonts.empty()) {
-        ApplyFontUpdate(".", kUpdateFolder, fonts);
+        allInstalled = ApplyFontUpdate(".", kUpdateFolder, fonts).empty() && allInstalled;
     }
+    // The launcher map names the staged files only once they are installed.
+    SettleStagedMap(".", kUpdateFolder, allInstalled);
     if (!program.empty()) {
         platform::StartProgram(program, {}, "");
     }
-    // The copy removes its own file; the caller then ends the process with code 0.
-    std::error_code ec;
-    std::filesystem::remove(platform::ExecutablePath(), ec);
+    std::filesystem::remove(self, ec);
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/MapPath.h"
+#include "manifest/VersionMap.h"
 
 namespace orv {
 
@@ -21,6 +22,23 @@ bool StagedPaths(const std::string& name, const std::string& updateFolder,
 bool CopyInto(const std::string& from, const std::string& to) {
     CreateParentDirectories(to);
     return CopyFileReplacing(from, to);
+}
+
+// Keeps in the list `list` the failed names that a later run may still install (every
+// safe name: a missing staged file is staged again by the next launcher flow); deletes
+// the list when there are none.
+void KeepRetryable(const std::string& list, const std::string& updateFolder,
+                   const std::vector<std::string>& failed) {
+    std::vector<std::string> retry;
+    for (const std::string& name : failed) {
+        if (ResolveMapPath(updateFolder, name, nullptr, nullptr)) {
+            retry.push_back(name);
+        }
+    }
+    std::error_code ec;
+    if (retry.empty() || !WriteStringList(list, retry)) {
+        std::filesystem::remove(list, ec);
+    }
 }
 
 }  // namespace
@@ -44,8 +62,7 @@ std::vector<std::string> ApplyBrowserRuntimeUpdate(const std::string& launcherFo
             failed.push_back(name);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove(list, ec);
+    KeepRetryable(list, updateFolder, failed);
     return failed;
 }
 
@@ -72,11 +89,25 @@ std::vector<std::string> ApplyFontUpdate(const std::string& launcherFolder,
             std::filesystem::remove(staged, ec);
         }
     }
-    if (failed.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(list, ec);
-    }
+    KeepRetryable(list, updateFolder, failed);
     return failed;
+}
+
+bool SettleStagedMap(const std::string& launcherFolder, const std::string& updateFolder,
+                     bool allInstalled) {
+    if (FileExists(JoinPath(updateFolder, kBrowserRuntimeList)) ||
+        FileExists(JoinPath(updateFolder, kFontList))) {
+        return false;
+    }
+    const std::string staged = JoinPath(updateFolder, kStagedLauncherMap);
+    if (!FileExists(staged)) {
+        return false;
+    }
+    const bool installed =
+        allInstalled && CopyFileReplacing(staged, JoinPath(launcherFolder, kLauncherMapFile));
+    std::error_code ec;
+    std::filesystem::remove(staged, ec);
+    return installed;
 }
 
 std::vector<std::string> RemoveFontFiles(const std::string& fontFolder) {

@@ -116,17 +116,7 @@ bool WriteResumeRecord(const std::string& localPath, const std::vector<PartRange
                        const std::string& md5) {
     const std::string path = ResumeRecordPath(localPath);
     CreateParentDirectories(path);
-    const std::string temporary = path + ".tmp";
-    if (!WriteWholeFile(temporary, ResumeRecordText(parts, md5))) {
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteRecordFile(path, ResumeRecordText(parts, md5));
 }
 
 bool HasMatchingResumeRecord(const std::string& localPath, const std::string& md5) {

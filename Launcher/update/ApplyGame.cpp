@@ -9,9 +9,11 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/MapPath.h"
+#include "patch/PatchExitFlag.h"
 #include "update/ApplyUpdateState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 
 namespace orv {
 
@@ -107,7 +109,10 @@ void ApplyUpdateState::ApplyGameSlice() {
     const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
-    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs) {
+    // On exit the patches stop (the exit flag) and no further file is started; what was
+    // applied is recorded, and the next start resumes from the record.
+    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs &&
+           !PatchExitFlagSet()) {
         StartPatchJobs(usePatches);
         const std::string name = pending_.front();
         pending_.pop_front();
@@ -133,7 +138,7 @@ void ApplyUpdateState::ApplyGameSlice() {
             }
         }
     }
-    if (pending_.empty()) {
+    if (pending_.empty() && !PatchExitFlagSet()) {
         FinishGame();
     }
 }
@@ -150,11 +155,17 @@ void ApplyUpdateState::FinishGame() {
         return;
     }
     const FlowPaths paths = FlowPathsOf(flow(), kind);
-    if (CopyFileReplacing(paths.tmpMapPath, paths.mapPath)) {
-        std::remove(ApplyRecordPath().c_str());
-        std::remove(paths.tmpMapPath.c_str());
-        flow().LoadGameVersion();
+    // The files are in place; the apply record stays until the map that names them is.
+    if (!PromoteFetchedMap(paths.tmpMapPath, paths.mapPath,
+                           flow().Versions().VersionKey(paths.remoteKey),
+                           flow().remoteGameVersion)) {
+        errorMessage = "Apply Failed";
+        errorDetail = std::string(" ") + kGameMapFile + " ";
+        result = -1;
+        return;
     }
+    std::remove(ApplyRecordPath().c_str());
+    flow().LoadGameVersion();
     if (!context.log.firstInstall && context.Hooks().flowReport) {
         context.Hooks().flowReport("transfer", "23", "apply_update_game_success");
     }

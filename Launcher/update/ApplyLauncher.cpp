@@ -1,6 +1,7 @@
 // ApplyUpdateState's launcher kind: ordinary files are installed at once; the
 // executable, browser-runtime files and fonts stay in the update folder, listed for
 // the replacement run.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AppContext.h"
@@ -9,10 +10,12 @@
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/MapPath.h"
+#include "manifest/VersionMap.h"
 #include "selfupdate/StagedUpdates.h"
 #include "update/ApplyUpdateState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 
 namespace orv {
 
@@ -23,6 +26,44 @@ bool EndsWith(const std::string& text, const std::string& ending) {
            text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+void AddOnce(std::vector<std::string>* list, const std::string& name) {
+    if (std::find(list->begin(), list->end(), name) == list->end()) {
+        list->push_back(name);
+    }
+}
+
+// Installs the fetched launcher map. While files are staged, the fetched map waits in
+// the update folder for the replacement run that installs them (SettleStagedMap), and
+// the installed map is the fetched one with the staged names' installed entries, so it
+// never claims a file that is only staged. False when nothing was installed.
+bool InstallLauncherMap(const FlowPaths& paths, const VersionMap& fetched,
+                        const std::vector<std::string>& staged) {
+    const std::string stagedMap = JoinPath(UpdateFolder(), kStagedLauncherMap);
+    if (staged.empty()) {
+        std::remove(stagedMap.c_str());
+        return PromoteFetchedMap(paths.tmpMapPath, paths.mapPath, fetched, "");
+    }
+    VersionMap installed;
+    ReadMapFile(paths.mapPath, &installed, nullptr);
+    std::string text;
+    std::string version;
+    if (!PromoteFetchedMap(paths.tmpMapPath, stagedMap, fetched, "") ||
+        !ReadWholeFile(stagedMap, &text, kMaxMapFileBytes) || !MapTextVersion(text, &version)) {
+        return false;
+    }
+    VersionMap partial = fetched;
+    partial.erase(kVersionKey);
+    for (const std::string& name : staged) {
+        auto old = installed.find(name);
+        if (old == installed.end()) {
+            partial.erase(name);
+        } else {
+            partial[name] = old->second;
+        }
+    }
+    return WriteRecordFile(paths.mapPath, ListedMapText(partial, version));
+}
+
 }  // namespace
 
 void ApplyUpdateState::ApplyLauncherFiles() {
@@ -30,17 +71,18 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     const std::string updateFolder = UpdateFolder();
     const std::string browserList = JoinPath(updateFolder, kBrowserRuntimeList);
     const std::string fontList = JoinPath(updateFolder, kFontList);
-    std::remove(browserList.c_str());
-    std::remove(fontList.c_str());
     context.launcherReplacementPending = false;
-    context.browserRuntimeUpdatePending = false;
-    context.fontUpdatePending = false;
+    // Files staged by an earlier update and not installed yet stay staged.
+    std::vector<std::string> browserFiles;
+    std::vector<std::string> fonts;
+    ReadStringList(browserList, &browserFiles);
+    ReadStringList(fontList, &fonts);
+    context.browserRuntimeUpdatePending = !browserFiles.empty();
+    context.fontUpdatePending = !fonts.empty();
 
     const FlowPaths paths = FlowPathsOf(flow(), kind);
     const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
-    std::vector<std::string> browserFiles;
-    std::vector<std::string> fonts;
     std::vector<std::string> appliedPatches;
     std::string errors;
     for (const auto& [name, entry] : flow().Versions().VersionKey(paths.updateKey)) {
@@ -70,10 +112,10 @@ void ApplyUpdateState::ApplyLauncherFiles() {
             context.launcherReplacementPending = true;
             flow().launcherNoticePending = true;
         } else if (name.rfind("cef", 0) == 0) {
-            browserFiles.push_back(name);
+            AddOnce(&browserFiles, name);
             context.browserRuntimeUpdatePending = true;
         } else if (EndsWith(name, ".ttf")) {
-            fonts.push_back(name);
+            AddOnce(&fonts, name);
             context.fontUpdatePending = true;
         } else if (CopyFileReplacing(downloaded, target)) {
             std::remove(downloaded.c_str());
@@ -90,15 +132,17 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         result = -1;
         return;
     }
-    if (CopyFileReplacing(paths.tmpMapPath, paths.mapPath)) {
-        std::remove(paths.tmpMapPath.c_str());
-        flow().LoadLauncherVersion();
-    }
+    // The lists reach the disk before the maps that rely on them.
     if (!browserFiles.empty()) {
         WriteStringList(browserList, browserFiles);
     }
     if (!fonts.empty()) {
         WriteStringList(fontList, fonts);
+    }
+    std::vector<std::string> staged = browserFiles;
+    staged.insert(staged.end(), fonts.begin(), fonts.end());
+    if (InstallLauncherMap(paths, flow().Versions().VersionKey(paths.remoteKey), staged)) {
+        flow().LoadLauncherVersion();
     }
     for (const std::string& patch : appliedPatches) {
         std::remove(patch.c_str());

@@ -36,10 +36,8 @@ bool WriteApplyRecord(const std::string& path, const ApplyRecord& record) {
     for (const std::string& name : record.fileList) {
         list.append(name);
     }
-    // Written beside the record and renamed over it, so a crash never leaves a
-    // half-written record behind.
-    const std::string temporary = path + ".tmp";
-    return WriteJsonFile(temporary, root) && MoveFileReplacing(temporary, path);
+    // A record write: a crash never leaves a half-written record behind.
+    return WriteJsonFile(path, root);
 }
 
 }  // namespace orv

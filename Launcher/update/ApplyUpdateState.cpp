@@ -1,5 +1,7 @@
 #include "update/ApplyUpdateState.h"
 
+#include <new>
+
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "manifest/Md5Pipe.h"
@@ -20,10 +22,8 @@ constexpr int kPatchedMd5Mismatch = -100;
 // Error value of a failed in-memory patch.
 constexpr int kInMemoryPatchFailed = 10000;
 
-}  // namespace
-
-int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
-              const std::string& md5, int32_t patchOption) {
+int PatchFileOnce(const std::string& old, const std::string& output, const std::string& patch,
+                  const std::string& md5, int32_t patchOption) {
     // The new file is hashed on a second thread from the bytes as they are written,
     // instead of being read back once it is complete.
     Md5Pipe hash;
@@ -44,6 +44,19 @@ int PatchFile(const std::string& old, const std::string& output, const std::stri
     }
     // The new file replaces the installed one only when it is what the map says.
     return hash.Finish() == md5 ? 0 : kPatchedMd5Mismatch;
+}
+
+}  // namespace
+
+int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
+              const std::string& md5, int32_t patchOption) {
+    // Patches come from the network: one that asks for more memory than there is fails
+    // its file instead of ending the process.
+    try {
+        return PatchFileOnce(old, output, patch, md5, patchOption);
+    } catch (const std::bad_alloc&) {
+        return kPatchNoMemory;
+    }
 }
 
 void ApplyUpdateState::Enter(State*) {

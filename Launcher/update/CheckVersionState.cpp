@@ -15,7 +15,9 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/MapPromotion.h"
 #include "update/RequestPatchState.h"
+#include "update/ReservedNames.h"
 
 namespace orv {
 
@@ -39,7 +41,8 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
                       std::string* error) {
     for (const auto& entry : update) {
         if (!ResolveMapPath(UpdateFolder(), entry.first, nullptr, error) ||
-            !ResolveMapPath(targetFolder, entry.first, nullptr, error)) {
+            !ResolveMapPath(targetFolder, entry.first, nullptr, error) ||
+            IsReservedName(entry.first, targetFolder, error)) {
             return false;
         }
     }
@@ -150,12 +153,17 @@ void CheckVersionState::PromoteRemoteMap() {
     if (!FileExists(paths_.tmpMapPath)) {
         return;
     }
-    if (CopyFileReplacing(paths_.tmpMapPath, paths_.mapPath)) {
-        std::remove(paths_.tmpMapPath.c_str());
-    }
+    const std::string expected = kind == kGameFlow ? flow().remoteGameVersion : "";
+    // A file that is not the fetched map is never promoted; for the game, the apply
+    // record then stays, since no map names the files it lists.
+    const bool promoted =
+        PromoteFetchedMap(paths_.tmpMapPath, paths_.mapPath,
+                          flow().Versions().VersionKey(paths_.remoteKey), expected);
     if (kind == kGameFlow) {
         flow().LoadGameVersion();
-        std::remove(ApplyRecordPath().c_str());
+        if (promoted) {
+            std::remove(ApplyRecordPath().c_str());
+        }
     } else {
         flow().LoadLauncherVersion();
     }

@@ -24,8 +24,9 @@ inline constexpr uint64_t kRequiredUpdateSpace = uint64_t(4) << 30;
 bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue);
 
 // Checks every name of an update map before anything is written: each must be a safe
-// relative path below the update folder and below `targetFolder`. False with *error
-// naming the first bad entry.
+// relative path below the update folder and below `targetFolder`, and none may name one
+// of the launcher's own files (IsReservedName). False with *error naming the first bad
+// entry.
 bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
                       std::string* error);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -27,12 +28,18 @@ bool MayBeNewFile(const std::string& path, int32_t newSize) {
 }  // namespace
 
 int RunGamePatch(const GamePatch& patch) {
-    // An installed copy that already is the new file was moved in by an update that
-    // stopped before it could record it: patching it again would corrupt it.
-    if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
-        return kInstalledIsNew;
+    // A job's exception would reach the worker thread through its future and end the
+    // process: running out of memory fails the file instead.
+    try {
+        // An installed copy that already is the new file was moved in by an update that
+        // stopped before it could record it: patching it again would corrupt it.
+        if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
+            return kInstalledIsNew;
+        }
+        return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);
+    } catch (const std::bad_alloc&) {
+        return kPatchNoMemory;
     }
-    return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);
 }
 
 size_t GamePatchJobs::Running() const {

@@ -121,10 +121,10 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
     const Json::Value& inlineMap = MemberOf(root, "CDN");
     if (inlineMap.isString()) {
         const std::string text = inlineMap.asString();
-        if (ParseMapText(text, &flow().Versions().VersionKey(paths_.remoteKey), nullptr)) {
-            // The first install has no game folder yet; the fetched map lives in it.
-            CreateDirectories(paths_.baseDir);
-            WriteWholeFile(paths_.tmpMapPath, text);
+        // The first install has no game folder yet; the fetched map lives in it. A map
+        // that cannot be written is fetched again by the flow.
+        if (ParseMapText(text, &flow().Versions().VersionKey(paths_.remoteKey), nullptr) &&
+            CreateDirectories(paths_.baseDir) && WriteRecordFile(paths_.tmpMapPath, text)) {
             // The apply record is keyed by the remote version; keeping the old one here
             // would let a record of another target skip files that this one needs.
             ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");

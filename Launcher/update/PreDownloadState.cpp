@@ -259,7 +259,7 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
     flow().preDownloadVersion = version;
     CreateDirectories(folder);
     if (flow().preDownloadWanted) {
-        WriteWholeFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
+        WriteRecordFile(JoinPath(folder, kTmpPreDownloadMapFile), body);
     }
     VersionMap& update = flow().Versions().ResetVersionKey("_update_predownload_version_");
     // Without the installed map nothing can be compared; going on would call an

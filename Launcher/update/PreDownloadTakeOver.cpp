@@ -19,16 +19,24 @@ void RemoveWithRecord(const std::string& path) {
 }
 
 // Moves S (complete or partial) to D. A complete S counts when moved (and verified);
-// a partial one brings its record along and still needs the transfer.
+// a partial one brings its record along and still needs the transfer. The record reaches
+// D before the file does and leaves S after it, so a crash never leaves a partial file
+// without its record, where it would pass for a complete one.
 bool MoveOver(const std::string& source, const std::string& target, const std::string& md5,
               bool complete, bool verify) {
     CreateParentDirectories(target);
     std::remove(ResumeRecordPath(target).c_str());
+    if (!complete && !CopyFileReplacing(ResumeRecordPath(source), ResumeRecordPath(target))) {
+        return false;
+    }
     if (!MoveFileReplacing(source, target)) {
+        if (!complete) {
+            std::remove(ResumeRecordPath(target).c_str());
+        }
         return false;
     }
     if (!complete) {
-        MoveFileReplacing(ResumeRecordPath(source), ResumeRecordPath(target));
+        std::remove(ResumeRecordPath(source).c_str());
         return false;
     }
     return !verify || FileHasMd5(target, md5);

@@ -9,6 +9,7 @@
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
+#include "selfupdate/StagedUpdates.h"
 #include "transfer/DownloadEngine.h"
 #include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
@@ -110,6 +111,11 @@ void PrepareState::PrepareLauncher() {
     CreateDirectories(kExceptionFolder);
     paths_ = FlowPathsOf(flow(), kind);
     flow().skinReloadMarker = 0;
+    // Files staged by an earlier run and not installed yet are installed when this
+    // launcher exits.
+    AppContext& context = flow().Context();
+    context.browserRuntimeUpdatePending = FileExists(JoinPath(kUpdateFolder, kBrowserRuntimeList));
+    context.fontUpdatePending = FileExists(JoinPath(kUpdateFolder, kFontList));
 
     VersionMap& local = flow().Versions().VersionKey(paths_.localKey);
     if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {

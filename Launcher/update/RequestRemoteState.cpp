@@ -45,7 +45,12 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         // The first install has no game folder yet; the fetched map lives in it.
         CreateDirectories(paths_.baseDir);
     }
-    WriteWholeFile(paths_.tmpMapPath, body);
+    // Only a map that reached the disk whole may later be promoted.
+    if (!WriteRecordFile(paths_.tmpMapPath, body)) {
+        errorMessage = "Write Failed";
+        errorDetail = paths_.tmpMapPath;
+        return;
+    }
     if (kind == kGameFlow) {
         ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");
     }

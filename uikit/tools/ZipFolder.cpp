@@ -1,10 +1,12 @@
 // zip_folder: packs sub-folders of a source folder into a zip archive under one top
 // folder, so the build makes the skin package without an external zip program.
 //
-//   zip_folder OUT.zip TOP SOURCE SUBFOLDER...
+//   zip_folder OUT.zip TOP SOURCE SUBFOLDER... [--from SOURCE2 SUBFOLDER...]...
 //
 // Every regular file below SOURCE/SUBFOLDER becomes the entry "TOP/SUBFOLDER/...",
 // deflated, in sorted order and with a fixed date, so equal input gives equal bytes.
+// "--from" switches to another source folder (the images rendered in the build tree join
+// the authored files); a name found in two sources is an error, not a silent overwrite.
 // Names starting with '.' are left out.
 #include <zip.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,8 +32,10 @@ bool Hidden(const fs::path& relative) {
     return false;
 }
 
-bool ListFiles(const fs::path& source, const std::string& subfolder,
-               std::vector<std::string>* names) {
+// An entry name and the file it is read from.
+using Entry = std::pair<std::string, fs::path>;
+
+bool ListFiles(const fs::path& source, const std::string& subfolder, std::vector<Entry>* names) {
     std::error_code error;
     fs::recursive_directory_iterator walk(source / subfolder, error);
     if (error) {
@@ -40,7 +45,7 @@ bool ListFiles(const fs::path& source, const std::string& subfolder,
     for (const fs::directory_entry& entry : walk) {
         const fs::path relative = entry.path().lexically_relative(source);
         if (entry.is_regular_file(error) && !Hidden(relative)) {
-            names->push_back(relative.generic_string());
+            names->emplace_back(relative.generic_string(), entry.path());
         }
     }
     return true;
@@ -72,20 +77,34 @@ bool AddEntry(zipFile archive, const std::string& name, const std::string& bytes
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: zip_folder OUT.zip TOP SOURCE SUBFOLDER...\n");
+        std::fprintf(stderr,
+                     "usage: zip_folder OUT.zip TOP SOURCE SUBFOLDER... "
+                     "[--from SOURCE SUBFOLDER...]...\n");
         return 2;
     }
     const fs::path output = argv[1];
     const std::string top = argv[2];
-    const fs::path source = argv[3];
+    fs::path source = argv[3];
 
-    std::vector<std::string> names;
+    std::vector<Entry> names;
     for (int i = 4; i < argc; ++i) {
-        if (!ListFiles(source, argv[i], &names)) {
+        if (std::string(argv[i]) == "--from") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zip_folder: --from needs a folder\n");
+                return 2;
+            }
+            source = argv[++i];
+        } else if (!ListFiles(source, argv[i], &names)) {
             return 1;
         }
     }
     std::sort(names.begin(), names.end());
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        if (names[i].first == names[i - 1].first) {
+            std::fprintf(stderr, "zip_folder: %s is in two sources\n", names[i].first.c_str());
+            return 1;
+        }
+    }
 
     // Written beside the target and renamed, so a failed run leaves no half archive.
     const fs::path partial = output.string() + ".part";
@@ -95,9 +114,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (const std::string& name : names) {
+    for (const auto& [name, path] : names) {
         std::string bytes;
-        if (!ReadBytes(source / name, &bytes) || !AddEntry(archive, top + "/" + name, bytes)) {
+        if (!ReadBytes(path, &bytes) || !AddEntry(archive, top + "/" + name, bytes)) {
             std::fprintf(stderr, "zip_folder: cannot add %s\n", name.c_str());
             ok = false;
             break;

@@ -1,5 +1,5 @@
 // How the flows fail: an unreachable gate, unusable gate answers, refused disk space
-// and names that would lead outside the game folder.
+// and names that would lead outside the game folder or name the launcher's records.
 #include <filesystem>
 
 #include "FlowFixture.h"
@@ -90,6 +90,24 @@ TEST_F(FlowFixture, MapNameLeadingOutsideFailsBeforeAnythingIsWritten) {
     EXPECT_NE(run.err.find("../outside.txt"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(root_ / "outside.txt"));
     EXPECT_FALSE(fs::exists(LauncherDir() + "/outside.txt"));
+}
+
+// A map naming the launcher's own records would replace them with downloads (or be
+// replaced by them) while the install reports success.
+TEST_F(FlowFixture, MapNamingTheLaunchersRecordsFailsBeforeAnythingIsWritten) {
+    for (const char* name : {"version_map.txt", "tmp_version_map.txt", "apply_list.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string map = std::string("{\"list\": {\"") + name +
+                                "\": {\"md5\": \"0123456789abcdef0123456789abcdef\", "
+                                "\"size\": 3}}, \"version\": \"10077_1_1\"}";
+        server_.ServeFile("/game/version_map.txt", map);
+        const RunResult run = Run(orv::CtlCommand::kInstall);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("Invalid file name"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("is a record of the launcher"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(GameDir() + "/version_map.txt"));
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/update/apply_list.txt"));
 }
 
 }  // namespace

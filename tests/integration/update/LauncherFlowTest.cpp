@@ -1,11 +1,15 @@
 // The launcher flow end to end: ordinary files are installed, the executable, the
 // browser runtime and fonts are staged for the replacement run.
+#include <cstdlib>
 #include <filesystem>
 
 #include "FlowFixture.h"
 #include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "manifest/VersionMap.h"
+#include "selfupdate/SelfReplace.h"
+#include "support/CurrentDir.h"
+#include "support/TempDir.h"
 
 namespace orvtest {
 namespace {
@@ -49,6 +53,62 @@ TEST_F(FlowFixture, LauncherUpdateStagesWhatCannotBeReplacedWhileRunning) {
     std::string installed;
     orv::ReadMapVersion(LauncherDir() + "/launcher_version_map.txt", &installed, "");
     EXPECT_EQ(installed, "1.0.1");
+}
+
+// Staged files are lost neither to a second update nor to an exit without replacement:
+// the installed map names them only once the replacement run has installed them.
+TEST_F(FlowFixture, StagedFilesStayStagedUntilTheReplacementRunInstallsThem) {
+    const std::string mapPath = LauncherDir() + "/launcher_version_map.txt";
+    WriteFile(LauncherDir() + "/launcher.exe", "exe");
+    FileSet build = {{"launcher.exe", "exe"},
+                     {"cef/libcef.so", Content(30000, 8)},
+                     {"LomaN.ttf", Content(5000, 9)},
+                     {"notes.txt", "first\n"}};
+    WriteBuild("1.0.1", build);
+    PublishLauncher("1.0.1", {});
+    ASSERT_EQ(Run(orv::CtlCommand::kLauncherUpdate).code, 0);
+    orv::VersionMap installed;
+    ASSERT_TRUE(orv::ReadMapFile(mapPath, &installed, nullptr));
+    EXPECT_EQ(installed.count("cef/libcef.so"), 0u);
+    EXPECT_EQ(installed.count("LomaN.ttf"), 0u);
+    EXPECT_EQ(installed.count("notes.txt"), 1u);
+
+    // A second update before the launcher exits keeps the first one's staged files.
+    build["notes.txt"] = "second\n";
+    WriteBuild("1.0.2", build);
+    PublishLauncher("1.0.2", {});
+    ASSERT_EQ(Run(orv::CtlCommand::kLauncherUpdate).code, 0);
+    const std::string update = LauncherDir() + "/update/";
+    std::vector<std::string> cef;
+    std::vector<std::string> fonts;
+    ASSERT_TRUE(orv::ReadStringList(update + "cef_update.txt", &cef));
+    ASSERT_TRUE(orv::ReadStringList(update + "font_update.txt", &fonts));
+    EXPECT_EQ(cef, std::vector<std::string>{"cef/libcef.so"});
+    EXPECT_EQ(fonts, std::vector<std::string>{"LomaN.ttf"});
+    EXPECT_EQ(ReadFile(LauncherDir() + "/notes.txt"), "second\n");
+    EXPECT_TRUE(orv::AppContext::Instance().browserRuntimeUpdatePending);
+
+    // The replacement run installs them; only then does the map name them.
+    TempDir data;
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    {
+        CurrentDir inside(LauncherDir());
+        WriteFile(LauncherDir() + "/launcher_temp.exe", "copy");
+        orv::RunReplaceMode({"", "", ""}, 0, LauncherDir() + "/launcher_temp.exe");
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ReadFile(LauncherDir() + "/cef/libcef.so"), build.at("cef/libcef.so"));
+    EXPECT_EQ(ReadFile(data / "fonts/LomaN.ttf"), build.at("LomaN.ttf"));
+    EXPECT_FALSE(fs::exists(update + "cef_update.txt"));
+    EXPECT_FALSE(fs::exists(update + "font_update.txt"));
+    ASSERT_TRUE(orv::ReadMapFile(mapPath, &installed, nullptr));
+    EXPECT_EQ(installed.count("cef/libcef.so"), 1u);
+    EXPECT_EQ(installed.count("LomaN.ttf"), 1u);
+    EXPECT_EQ(installed.count("notes.txt"), 1u);
+
+    // Nothing is fetched again: the installed map matches the published one.
+    ASSERT_EQ(Run(orv::CtlCommand::kLauncherUpdate).code, 0);
+    EXPECT_FALSE(fs::exists(update + "cef_update.txt"));
 }
 
 TEST_F(FlowFixture, LauncherUpdateWithPatches) {

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/PlainUiThread.h"
 #include "base/FileUtil.h"
+#include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
 #include "support/FlowHarness.h"
 #include "support/TempDir.h"
@@ -25,9 +26,12 @@ class QuitOnTick : public MessageTarget {
     explicit QuitOnTick(UiThread& ui) : ui_(ui) {}
     void HandleMessage(uint32_t code, WParam, LParam) override {
         if (code == MSG_UI_TICK) {
+            ticked = true;
             ui_.Quit();
         }
     }
+
+    std::atomic<bool> ticked{false};  // set on the UI thread, read after the run
 
   private:
     UiThread& ui_;
@@ -52,14 +56,19 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     parts.hooks.startFlow = [&](int kind) {
         flowOnWorker = kind == kLauncherFlow && !ui.IsCurrent();
     };
-    parts.hooks.engineStop = [&] { ++stops; };
+    std::atomic<bool> patchesStoppedFirst{false};
+    parts.hooks.engineStop = [&] {
+        ++stops;
+        patchesStoppedFirst = PatchExitFlagSet();
+    };
     parts.hooks.engineClosing = [&] { quitting = true; };
     parts.uiStart = [&] { context.SetMainWindow(&window); };
     parts.uiEnd = [&] { context.SetMainWindow(nullptr); };
 
-    // A watchdog ends the loop should the tick never arrive.
+    // A watchdog ends the loop should the tick never arrive (the test then fails).
+    SetPatchExitFlag(false);
     std::thread watchdog([&] {
-        for (int i = 0; i < 500 && !quitting; ++i) {
+        for (int i = 0; i < 6000 && !quitting; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ui.Quit();
@@ -67,9 +76,13 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     MainThread(ui, parts, harness.flow, dir.path() + "/").Run();
     watchdog.join();
 
+    EXPECT_TRUE(window.ticked);
     EXPECT_TRUE(flowOnWorker);
     EXPECT_TRUE(fontsBeforeWorker);
     EXPECT_EQ(stops, 1);
+    // Running patches are told to stop before the worker is stopped.
+    EXPECT_TRUE(patchesStoppedFirst);
+    SetPatchExitFlag(false);
     EXPECT_TRUE(FileExists(dir / "save/Log.json"));
     EXPECT_TRUE(FileExists(dir / "save/EnvConfig.json"));
     EXPECT_FALSE(context.PostToWorker([] {}));

@@ -29,6 +29,29 @@ TEST(ResolveMapPathTest, RejectsHostileNames) {
     EXPECT_FALSE(ResolveMapPath(base, std::string("a\0b", 3), nullptr, &error));
 }
 
+// A control character in a name is refused by the name check, with the name shown
+// escaped, not left to fail later as a transfer error.
+TEST(ResolveMapPathTest, RejectsControlCharacters) {
+    orvtest::TempDir dir;
+    const struct {
+        std::string name;
+        const char* shown;
+    } cases[] = {
+        {"a\nb.dat", "a\\x0ab.dat"}, {"sub/tab\there", "sub/tab\\x09here"}, {"cr\r", "cr\\x0d"},
+        {"del\x7f", "del\\x7f"},     {"\x1b[31mred", "\\x1b[31mred"},
+    };
+    for (const auto& c : cases) {
+        std::string joined = "untouched";
+        std::string error;
+        EXPECT_FALSE(ResolveMapPath(dir.path(), c.name, &joined, &error)) << c.shown;
+        EXPECT_EQ(joined, "untouched");
+        EXPECT_EQ(error, std::string("unsafe name \"") + c.shown +
+                             "\": path contains a control character");
+    }
+    // Bytes above 0x7F are UTF-8 text, not control characters.
+    EXPECT_TRUE(ResolveMapPath(dir.path(), "\xe6\x96\x87\xe4\xbb\xb6.dat", nullptr, nullptr));
+}
+
 TEST(ResolveMapPathTest, AcceptsNamesBelowBase) {
     orvtest::TempDir dir;
     const std::string base = dir / "game";

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace orv {
 namespace {
@@ -48,11 +51,35 @@ TEST(Md5PipeTest, DigestDoesNotDependOnHowBytesArrive) {
     }
 }
 
-// A pipe dropped before Finish ends its thread without hanging.
-TEST(Md5PipeTest, DroppedPipeEnds) {
-    Md5Pipe pipe;
-    const std::string bytes(5 * 1024 * 1024, 'x');
-    pipe.Add(Bytes(bytes), bytes.size());
+// Threads of this process, from /proc/self/status.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) {
+            return std::atoi(line.c_str() + 8);
+        }
+    }
+    return -1;
+}
+
+// A pipe dropped before Finish, with blocks still queued, ends its hashing thread (a
+// joined thread may linger in the kernel's list for a moment after the join).
+TEST(Md5PipeTest, DroppedPipeEndsItsThread) {
+    const int before = ThreadCount();
+    ASSERT_GT(before, 0);
+    {
+        Md5Pipe pipe;
+        EXPECT_EQ(ThreadCount(), before + 1);
+        const std::string bytes(5 * 1024 * 1024, 'x');
+        pipe.Add(Bytes(bytes), bytes.size());
+    }
+    int after = ThreadCount();
+    for (int i = 0; i < 100000 && after != before; ++i) {
+        std::this_thread::yield();
+        after = ThreadCount();
+    }
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "manifest/FileMd5.h"
+#include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
 #include "support/FlowHarness.h"
+#include "support/SyncJournal.h"
 #include "support/TempDir.h"
 #include "unit/patch/PatchBuilder.h"
 #include "update/ApplyRecord.h"
@@ -78,6 +80,77 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
     ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
     EXPECT_EQ(record.version, "10077_1_2");
     EXPECT_EQ(record.fileList, (std::vector<std::string>{"a.bin", "c.bin"}));
+}
+
+// Power loss: the apply record may name a file only once that file's data and its name
+// in the game folder are on the disk, and the installed map only after every file.
+TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
+    flow_.directory.PatchOption = 0;
+    flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
+    for (const char* name : {"a.bin", "sub/b.bin"}) {
+        update[name] = VersionEntry{Md5Of(name, dir_ / "scratch"), 5};
+        Write(std::string("update/") + name, name);
+    }
+    const std::string map = R"({"list": {}, "version": "10077_1_2"})";
+    Write(dir_ / "game/tmp_version_map.txt", map);
+    ASSERT_TRUE(
+        ParseMapText(map, &flow_.Versions().ResetVersionKey("_remote_game_version_"), nullptr));
+
+    orvtest::StartSyncJournal();
+    EnterAndTick();
+    const int record = orvtest::SyncIndexOf("update/apply_list.txt.tmp");
+    const int installedMap = orvtest::SyncIndexOf(dir_ / "game/version_map.txt.part");
+    ASSERT_GE(record, 0);
+    ASSERT_GT(installedMap, record);
+    for (const char* path : {"update/a.bin", "update/sub/b.bin"}) {
+        const int data = orvtest::SyncIndexOf(path);
+        EXPECT_GE(data, 0) << path;
+        EXPECT_LT(data, record) << path;
+    }
+    for (const std::string& folder : {dir_ / "game", dir_ / "game/sub"}) {
+        const int entries = orvtest::SyncIndexOf(folder);
+        EXPECT_GE(entries, 0) << folder;
+        EXPECT_LT(entries, record) << folder;
+    }
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/sub/b.bin"), "sub/b.bin");
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
+}
+
+// On exit (the exit flag) the apply starts no further file and reports no failure; the
+// next start applies the rest.
+TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
+    const std::string map = R"({"list": {}, "version": "10077_1_2"})";
+    Write(dir_ / "game/tmp_version_map.txt", map);
+    Write("update/a.bin", "a.bin");
+    // What every start finds before it applies.
+    const auto fetched = [&] {
+        flow_.directory.PatchOption = 0;
+        flow_.Versions().ResetVersionKey("_game_patch_version_");
+        VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
+        update["a.bin"] = VersionEntry{Md5Of("a.bin", dir_ / "scratch"), 5};
+        return ParseMapText(map, &flow_.Versions().ResetVersionKey("_remote_game_version_"),
+                            nullptr);
+    };
+    ASSERT_TRUE(fetched());
+
+    auto state = std::make_unique<ApplyUpdateState>(kGameFlow);
+    ApplyUpdateState* apply = state.get();
+    flow_.SetState(std::move(state));
+    SetPatchExitFlag(true);
+    apply->Tick();
+    SetPatchExitFlag(false);
+    EXPECT_EQ(flow_.Current(), apply);
+    EXPECT_EQ(apply->result, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "game/a.bin"));
+    EXPECT_TRUE(fs::exists(dir_ / "game/tmp_version_map.txt"));
+
+    // The next start: a new apply state.
+    flow_.Stop();
+    ASSERT_TRUE(fetched());
+    EnterAndTick();
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/a.bin"), "a.bin");
+    EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
 }
 
 // Patches run ahead on threads of their own; their outcomes still land in list order:

@@ -65,6 +65,19 @@ TEST_F(TakeOver, PartialFileMovesWithItsRecordAndStillNeedsTheTransfer) {
     EXPECT_TRUE(HasMatchingResumeRecord(update_ + "/sub/file.bin", md5_));
 }
 
+// When the record cannot reach the update folder, the partial file must not go there
+// alone: without its record it would pass for a complete file.
+TEST_F(TakeOver, PartialFileStaysWhenItsRecordCannotFollow) {
+    Write(pre_ + "/" + md5_, "cont");
+    Write(ResumeRecordPath(pre_ + "/" + md5_), "{\"md5\": \"" + md5_ + "\"}");
+    // A non-empty folder in place of the target's record cannot be replaced by a file.
+    Write(ResumeRecordPath(update_ + "/sub/file.bin") + "/blocker", "x");
+    EXPECT_FALSE(Take());
+    EXPECT_FALSE(fs::exists(update_ + "/sub/file.bin"));
+    EXPECT_EQ(Read(pre_ + "/" + md5_), "cont");
+    EXPECT_TRUE(HasMatchingResumeRecord(pre_ + "/" + md5_, md5_));
+}
+
 TEST_F(TakeOver, UpdateFolderCopyWithoutRecordIsLeftToTheEngine) {
     Write(pre_ + "/" + md5_, "content");
     Write(update_ + "/sub/file.bin", "other");

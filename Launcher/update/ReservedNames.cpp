@@ -1,0 +1,56 @@
+#include "update/ReservedNames.h"
+
+#include "base/Folders.h"
+#include "base/PathUtil.h"
+#include "manifest/MapPath.h"
+#include "manifest/VersionMap.h"
+#include "selfupdate/StagedUpdates.h"
+
+namespace orv {
+
+namespace {
+
+// Top-level names of records: the maps of every folder, and what stays in the update
+// folder between runs. Each also has its temporaries (".tmp" for records, ".part" for
+// copies).
+constexpr const char* kRecordNames[] = {
+    kGameMapFile,        kTmpGameMapFile,     kLauncherMapFile,
+    kTmpLauncherMapFile, kPreDownloadMapFile, kTmpPreDownloadMapFile,
+    kDependenceMapFile,  "apply_list.txt",    kBrowserRuntimeList,
+    kFontList,           kStagedLauncherMap,
+};
+constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
+constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};
+
+bool Fail(std::string* why, const std::string& text) {
+    if (why) {
+        *why = text;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why) {
+    for (const char* record : kRecordNames) {
+        for (const char* suffix : kTemporarySuffixes) {
+            if (name == std::string(record) + suffix) {
+                return Fail(why, "name \"" + name + "\" is a record of the launcher");
+            }
+        }
+    }
+    // Every download lands in the update folder first, which holds the pre-downloads.
+    if (IsInsideFolder(kPreDownloadFolder, JoinPath(kUpdateFolder, name)) ||
+        JoinPath(kUpdateFolder, name) == kPreDownloadFolder) {
+        return Fail(why, "name \"" + name + "\" lies in the launcher's pre-download folder");
+    }
+    const std::string target = JoinPath(targetFolder, name);
+    for (const char* folder : kLauncherFolders) {
+        if (IsInsideFolder(folder, target)) {
+            return Fail(why, "name \"" + name + "\" lies in the launcher's folder " + folder);
+        }
+    }
+    return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,39 @@
+#include "platform/FileSync.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+// Opens `path` read-only with `flags` added, fsyncs it and closes it.
+bool SyncPath(const std::string& path, int flags) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    int synced = -1;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    ::close(fd);
+    return synced == 0;
+}
+
+}  // namespace
+
+bool SyncFile(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO planted in place of the file from blocking the open.
+    return !path.empty() && SyncPath(path, O_NONBLOCK);
+}
+
+bool SyncFolder(const std::string& folder) {
+    return SyncPath(folder.empty() ? "." : folder, O_DIRECTORY);
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Flushing files and folders to the disk, so that a record written after them never
+// names data that a power loss could take back.
+#include <string>
+
+namespace platform {
+
+// Flushes the data and size of the regular file `path` to the disk (fsync). False when
+// it cannot be opened or the flush fails.
+bool SyncFile(const std::string& path);
+
+// Flushes the entries of the folder `folder` (names created, renamed or removed in it)
+// to the disk. An empty path means the current folder. False when it cannot be opened
+// or the flush fails.
+bool SyncFolder(const std::string& folder);
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The files and folders flushed to the disk (fsync), in call order, for tests of the
+// order in which data and the records naming it reach the disk. The test executable
+// links with -Wl,--wrap=fsync so that the launcher's calls go through the journal.
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+// Starts a fresh journal; every fsync after it is recorded by the path of its file.
+void StartSyncJournal();
+
+// The paths flushed since StartSyncJournal (as the kernel names them: absolute and
+// without links; a file renamed after its flush keeps the name it had then).
+std::vector<std::string> SyncJournal();
+
+// Index of the first entry equal to `path` (made absolute and link-free first), or -1.
+int SyncIndexOf(const std::string& path);
+
+}  // namespace orvtest

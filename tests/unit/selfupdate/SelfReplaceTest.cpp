@@ -1,0 +1,35 @@
+// The replace-mode copy removes its own file also when its arguments are wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "selfupdate/SelfReplace.h"
+#include "support/CurrentDir.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+TEST(SelfReplace, WrongArgumentsStillRemoveTheCopyAndTouchNothingElse) {
+    orvtest::TempDir dir;
+    orvtest::CurrentDir inside(dir.path());
+    const std::string copy = dir / kLauncherCopyName;
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"update/launcher.exe", "launcher.exe"}, {"a", "b", "c", "d"}};
+    for (const auto& arguments : wrong) {
+        std::ofstream(copy) << "copy";
+        std::ofstream("launcher.exe") << "installed";
+        std::filesystem::create_directories("update");
+        std::ofstream("update/launcher.exe") << "staged";
+        RunReplaceMode(arguments, 0, copy);
+        EXPECT_FALSE(std::filesystem::exists(copy)) << arguments.size();
+        std::ifstream installed("launcher.exe");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}), "installed");
+    }
+}
+
+}  // namespace
+}  // namespace orv
