@@ -38,6 +38,7 @@ struct PatchStream {
 
 // False when the patch is not well formed, its stream fails before the end of the
 // control block, or the stream cannot be started; the caller then goes its whole-image way.
+// The stream reads `packed` on a thread of its own: `packed` must outlive the stream.
 bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream);
 
 // The files of a streamed apply, and the window the old file is read through.

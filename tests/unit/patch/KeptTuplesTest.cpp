@@ -34,15 +34,15 @@ std::string PaddedControl(const std::vector<orvtest::Tuple>& tuples, size_t empt
     return control;
 }
 
-bool OpenStream(const std::string& image, PatchStream* stream) {
+// Opens a stream of `image`; the stream reads `packed`, which must outlive it.
+bool OpenStream(const std::string& image, PackedPatch* packed, PatchStream* stream) {
     const std::string container = orvtest::Container(image);
-    PackedPatch packed;
     std::FILE* file = ::fmemopen(const_cast<char*>(container.data()), container.size(), "rb");
-    const bool read = file != nullptr && ReadPatchPacked(file, &packed) == kContainerOk;
+    const bool read = file != nullptr && ReadPatchPacked(file, packed) == kContainerOk;
     if (file != nullptr) {
         std::fclose(file);
     }
-    return read && OpenPatchStream(packed, stream);
+    return read && OpenPatchStream(*packed, stream);
 }
 
 TEST(KeptTuples, TuplesThatProduceNothingAreNotKeptButTheirStepsCount) {
@@ -65,21 +65,25 @@ TEST(KeptTuples, TuplesThatProduceNothingAreNotKeptButTheirStepsCount) {
 // a few KB) keeps one tuple; one with more tuples than the new file has room for is not
 // streamed (the whole-image way bounds it by the image instead).
 TEST(KeptTuples, StreamKeepsABoundedNumberOfTuples) {
+    PackedPatch paddedPacked;
     PatchStream padded;
     ASSERT_TRUE(OpenStream(
         orvtest::RawImage(PaddedControl({{4, 0, 0}}, 1000000), std::string(4, '\0'), "", 4),
-        &padded));
+        &paddedPacked, &padded));
     EXPECT_EQ(padded.tuples.size(), 1u);
     EXPECT_EQ(padded.tuples[0].oldPos, 1000000);
 
     const size_t many = 20000;
     std::vector<orvtest::Tuple> ones(many, orvtest::Tuple{1, 0, 0});
+    PackedPatch crowdedPacked;
     PatchStream crowded;
-    EXPECT_FALSE(
-        OpenStream(orvtest::Image(ones, std::string(many, '\0'), "", int64_t(many)), &crowded));
+    EXPECT_FALSE(OpenStream(orvtest::Image(ones, std::string(many, '\0'), "", int64_t(many)),
+                            &crowdedPacked, &crowded));
+    PackedPatch fewerPacked;
     PatchStream fewer;
     ones.resize(4000);
-    EXPECT_TRUE(OpenStream(orvtest::Image(ones, std::string(4000, '\0'), "", 4000), &fewer));
+    EXPECT_TRUE(
+        OpenStream(orvtest::Image(ones, std::string(4000, '\0'), "", 4000), &fewerPacked, &fewer));
     EXPECT_EQ(fewer.tuples.size(), 4000u);
 }
 
