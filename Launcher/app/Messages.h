@@ -1,6 +1,8 @@
 #pragma once
-// Window messages between the launcher's threads, its windows and the game client.
-// Codes are based on the first user message code (0x0400), as the game client expects.
+// Window messages between processes: the launcher's main window, a second launcher,
+// the game client and its tray block. Inside the launcher the flow talks to its
+// windows through the typed view (update/FlowView.h). Codes are based on the first user
+// message code (0x0400), as the game client expects.
 #include <cstdint>
 
 namespace orv {
@@ -10,19 +12,8 @@ using LParam = int64_t;
 
 inline constexpr uint32_t kUserMessage = 0x0400;
 
+// A second launcher shows the main window; tests and tools hide it.
 inline constexpr uint32_t MSG_SHOW_MAIN = kUserMessage + 1002;
-inline constexpr uint32_t MSG_REFRESH = kUserMessage + 1102;
-inline constexpr uint32_t MSG_CHECK_PROGRESS = kUserMessage + 1103;
-inline constexpr uint32_t MSG_DOWNLOAD_SPEED = kUserMessage + 1104;
-inline constexpr uint32_t MSG_DOWNLOAD_SIZE = kUserMessage + 1105;
-inline constexpr uint32_t MSG_DOWNLOAD_PAUSED = kUserMessage + 1106;
-inline constexpr uint32_t MSG_LANGUAGE_CHANGED = kUserMessage + 1201;
-inline constexpr uint32_t MSG_UI_TICK = kUserMessage + 1401;
-inline constexpr uint32_t MSG_RELOAD_CONTENT = kUserMessage + 1202;
-inline constexpr uint32_t MSG_REFRESH_GAME_BUTTON = kUserMessage + 1301;
-// wParam: the pre-download panel's page 0..3, or -1 to keep the page; lParam: its value.
-inline constexpr uint32_t MSG_PREDOWNLOAD_PAGE = kUserMessage + 1302;
-
 inline constexpr uint32_t MSG_HIDE_MAIN = kUserMessage + 1003;
 inline constexpr uint32_t MSG_EXIT = kUserMessage + 1004;
 

@@ -3,15 +3,15 @@
 namespace orv {
 
 void ContextTransferEvents::DownloadSize(int64_t total, int64_t done) {
-    context_.SendToMainWindow(MSG_DOWNLOAD_SIZE, WParam(total), done);
+    view_.DownloadSize(uint64_t(total > 0 ? total : 0), done);
 }
 
 void ContextTransferEvents::DownloadSpeed(int64_t secondsLeft, int64_t bytesPerSecond) {
-    context_.SendToMainWindow(MSG_DOWNLOAD_SPEED, WParam(secondsLeft), bytesPerSecond);
+    view_.DownloadSpeed(bytesPerSecond, int32_t(secondsLeft));
 }
 
 void ContextTransferEvents::DownloadPaused(bool paused) {
-    context_.SendToMainWindow(MSG_DOWNLOAD_PAUSED, 0, paused ? 1 : 0);
+    view_.DownloadPaused(paused);
 }
 
 DownloadRecordFigures ContextTransferEvents::Record() const {

@@ -1,15 +1,16 @@
 #pragma once
-// The transfer engine's events told to the application context: progress, speed and
-// pause as main-window messages, the record figures into the context's download
-// record. Worker thread, like the engine that calls it.
+// The transfer engine's events told to the launcher: progress, speed and pause to the
+// flow's view (which posts them to the UI thread), the record figures into the
+// context's download record. Worker thread, like the engine that calls it.
 #include "app/AppContext.h"
 #include "transfer/TransferEvents.h"
+#include "update/FlowView.h"
 
 namespace orv {
 
 class ContextTransferEvents : public TransferEvents {
   public:
-    explicit ContextTransferEvents(AppContext& context) : context_(context) {}
+    ContextTransferEvents(AppContext& context, FlowView& view) : context_(context), view_(view) {}
 
     void DownloadSize(int64_t total, int64_t done) override;
     void DownloadSpeed(int64_t secondsLeft, int64_t bytesPerSecond) override;
@@ -20,6 +21,7 @@ class ContextTransferEvents : public TransferEvents {
 
   private:
     AppContext& context_;  // the process's; its record is the worker's
+    FlowView& view_;       // called on the worker
 };
 
 }  // namespace orv

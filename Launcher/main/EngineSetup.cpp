@@ -59,9 +59,9 @@ AppSnapshot ReportSnapshotOf(const AppContext& context) {
     return app;
 }
 
-EngineSetup::EngineSetup(AppContext& context)
+EngineSetup::EngineSetup(AppContext& context, FlowView& view)
     : context_(context),
-      events_(context),
+      events_(context, view),
       engine_(events_),
       reporter_(engine_,
                 ReporterHost{

@@ -24,8 +24,9 @@ AppSnapshot ReportSnapshotOf(const AppContext& context);
 
 class EngineSetup {
   public:
-    // `context` outlives the setup; the update flow is given Engine().
-    explicit EngineSetup(AppContext& context);
+    // `context` and `view` outlive the setup; the engine's progress goes to `view` (on
+    // the worker); the update flow is given Engine().
+    EngineSetup(AppContext& context, FlowView& view);
     EngineSetup(const EngineSetup&) = delete;
     EngineSetup& operator=(const EngineSetup&) = delete;
 

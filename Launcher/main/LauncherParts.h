@@ -33,6 +33,8 @@ struct LauncherParts {
     std::function<void()> uiStart;
     // UI thread, after its loop: close every window and shut the toolkit down.
     std::function<void()> uiEnd;
+    // UI thread, every 500 ms while the loop runs (the main window's tick).
+    std::function<void()> uiTick;
 
     // After the UI thread: staged fonts are removed before the replacement run.
     std::function<void()> removeInstalledFonts;

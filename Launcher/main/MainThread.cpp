@@ -47,7 +47,9 @@ void MainThread::Start() {
     if (parts_.uiStart) {
         parts_.uiStart();
     }
-    ui_.PostRepeated([&context] { context.SendToMainWindow(MSG_UI_TICK, 0, 0); }, kUiTickUs);
+    if (parts_.uiTick) {
+        ui_.PostRepeated(parts_.uiTick, kUiTickUs);
+    }
 }
 
 void MainThread::ScheduleFlowTick(int64_t periodUs) {

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     orv::AppContext& context = orv::AppContext::Instance();
     orv::PostingView view(context);
     // The transfer engine and the reporter live as long as the process's threads.
-    orv::EngineSetup engine(context);
+    orv::EngineSetup engine(context, view);
     orv::Flow flow(context, engine.Engine(), view);
 
     // Until the user interface arrives, a headless stand-in is the main window.

@@ -81,19 +81,15 @@ class RecordingView : public orv::FlowView {
     std::function<void(const orv::MessageBoxRequest&)> answerBoxes_;
 };
 
-// The flow and what it works with, from values. `hooks` are the context's hooks.
-// `shared` replaces the harness's own context (tests whose engine reads the process's).
+// The flow and what it works with, from values: a context of its own, the engine made
+// as the launcher makes it, and the recording view. `hooks` are the context's hooks.
 struct FlowHarness {
-    explicit FlowHarness(orv::FlowHooks hooks = {}, orv::AppContext* shared = nullptr)
-        : context(shared != nullptr ? *shared : own) {
-        context.SetHooks(std::move(hooks));
-    }
+    explicit FlowHarness(orv::FlowHooks hooks = {}) { context.SetHooks(std::move(hooks)); }
 
-    orv::AppContext own;
-    orv::AppContext& context;
-    orv::EngineSetup setup{context};
-    orv::DownloadEngine& engine = setup.Engine();
+    orv::AppContext context;
     RecordingView view;
+    orv::EngineSetup setup{context, view};
+    orv::DownloadEngine& engine = setup.Engine();
     orv::Flow flow{context, engine, view};
 };
 

@@ -33,9 +33,8 @@ constexpr uint64_t kErrorGraceMs = 500;
 constexpr int64_t kPollUs = 20000;
 
 // The command's session: the launcher's life without a window. It is the flow's view
-// (on the UI thread, behind a PostingView) and receives the engine's messages as the
-// main window.
-class Session : public FlowView, public MessageTarget {
+// (on the UI thread, behind a PostingView, which the engine's progress reaches too).
+class Session : public FlowView {
   public:
     Session(const CtlOptions& options, const CtlIo& io)
         : options_(options),
@@ -53,8 +52,6 @@ class Session : public FlowView, public MessageTarget {
     void HideMain() override { gameStarted_ = true; }
     void PreDownloadPage(int32_t page, int64_t value) override;
     void ShowMessageBox(const MessageBoxRequest& box) override { Answer(box); }
-    // The engine's messages to the main window, UI thread.
-    void HandleMessage(uint32_t code, WParam wParam, LParam lParam) override;
 
   private:
     LauncherParts Parts();
@@ -78,9 +75,9 @@ class Session : public FlowView, public MessageTarget {
     ProgressView view_;
     PlainUiThread ui_;
     AppContext& context_ = AppContext::Instance();
-    // The transfer engine of the session; reports are not wired, so nothing is reported.
-    EngineSetup engine_{context_};
     PostingView posting_;
+    // The transfer engine of the session; reports are not wired, so nothing is reported.
+    EngineSetup engine_{context_, posting_};
     Flow flow_;
     // Worker thread only.
     bool gameSetupDone_ = false;
@@ -137,7 +134,6 @@ LauncherParts Session::Parts() {
         parts.hooks.languageText = io_.textOf;
     }
     parts.uiStart = [this] {
-        context_.SetMainWindow(this);
         posting_.SetTarget(this);
         if (io_.onUiStart) {
             io_.onUiStart();
@@ -152,10 +148,7 @@ LauncherParts Session::Parts() {
                 int64_t(io_.timeoutMs) * 1000);
         }
     };
-    parts.uiEnd = [this] {
-        posting_.SetTarget(nullptr);
-        context_.SetMainWindow(nullptr);
-    };
+    parts.uiEnd = [this] { posting_.SetTarget(nullptr); };
     return parts;
 }
 
@@ -346,14 +339,6 @@ void Session::DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) {
 void Session::PreDownloadPage(int32_t page, int64_t) {
     if (options_.command == CtlCommand::kPreDownload) {
         OnPreDownloadPage(page);
-    }
-}
-
-void Session::HandleMessage(uint32_t code, WParam wParam, LParam lParam) {
-    if (code == MSG_DOWNLOAD_SIZE) {
-        DownloadSize(wParam, lParam);
-    } else if (code == MSG_DOWNLOAD_SPEED) {
-        DownloadSpeed(lParam, int32_t(wParam));
     }
 }
 

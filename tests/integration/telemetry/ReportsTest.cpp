@@ -140,7 +140,8 @@ class ReportsTest : public ::testing::Test {
     std::unique_ptr<CurrentDir> here_;
     TestHttpServer server_;
     std::string token_;
-    orv::EngineSetup setup_{orv::AppContext::Instance()};
+    orv::FlowView view_;  // the engine's progress goes nowhere here
+    orv::EngineSetup setup_{orv::AppContext::Instance(), view_};
     orv::DownloadEngine& engine_ = setup_.Engine();
     orv::Reporter& reporter_ = setup_.Reports();
     orv::TaskThread worker_{"MiscThread", 1};

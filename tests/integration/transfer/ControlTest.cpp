@@ -18,7 +18,7 @@ TEST_F(EngineTest, PauseStopsNewPartsAndResumeRestartsThem) {
     server_.ServeFile("/p.bin", content);
     engine_.TogglePause();
     EXPECT_TRUE(engine_.Files().Paused());
-    EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 1));
+    EXPECT_TRUE(HasMessage(messages_, kPaused, 1));
     Queue("p.bin", "p.bin", Md5Of(content), 20000);
     for (int i = 0; i < 20; ++i) {
         engine_.Update();
@@ -28,7 +28,7 @@ TEST_F(EngineTest, PauseStopsNewPartsAndResumeRestartsThem) {
 
     engine_.TogglePause();
     EXPECT_FALSE(engine_.Files().Paused());
-    EXPECT_TRUE(HasMessage(messages_, orv::MSG_DOWNLOAD_PAUSED, 0));
+    EXPECT_TRUE(HasMessage(messages_, kPaused, 0));
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0);
     EXPECT_EQ(Read("p.bin"), content);
@@ -52,14 +52,14 @@ TEST_F(EngineTest, PausedTransferHoldsUntilResumed) {
     EXPECT_TRUE(done_.empty());
     // No progress is posted while paused.
     for (size_t i = sizeMessages; i < messages_.size(); ++i) {
-        EXPECT_NE(messages_[i].code, orv::MSG_DOWNLOAD_SIZE);
+        EXPECT_NE(messages_[i].code, kSize);
     }
     engine_.TogglePause();
     ASSERT_TRUE(PumpUntilDone());
     EXPECT_EQ(done_[0].code, 0);
     EXPECT_EQ(Read("slow.bin"), content);
     const Message& last = messages_.back();
-    EXPECT_EQ(last.code, orv::MSG_DOWNLOAD_SIZE);
+    EXPECT_EQ(last.code, kSize);
     EXPECT_EQ(last.wParam, 60000u);
     EXPECT_EQ(last.lParam, 60000);
 }

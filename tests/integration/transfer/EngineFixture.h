@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
@@ -25,23 +24,27 @@ struct FileDone {
     std::string message;
 };
 
+// What an event was: the batch's size, its speed, or a pause.
+enum EventKind : uint32_t { kSize = 1, kSpeed, kPaused };
+
+// One event of the engine: its kind and two values as the engine gave them.
 struct Message {
     uint32_t code = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
 };
 
-// The engine's events as the main window would see them, and the record in memory.
+// The engine's events in the order they came, and the record in memory.
 class RecordingEvents : public orv::RecordOnlyEvents {
   public:
     void DownloadSize(int64_t total, int64_t done) override {
-        messages.push_back(Message{orv::MSG_DOWNLOAD_SIZE, uint64_t(total), done});
+        messages.push_back(Message{kSize, uint64_t(total), done});
     }
     void DownloadSpeed(int64_t secondsLeft, int64_t bytesPerSecond) override {
-        messages.push_back(Message{orv::MSG_DOWNLOAD_SPEED, uint64_t(secondsLeft), bytesPerSecond});
+        messages.push_back(Message{kSpeed, uint64_t(secondsLeft), bytesPerSecond});
     }
     void DownloadPaused(bool paused) override {
-        messages.push_back(Message{orv::MSG_DOWNLOAD_PAUSED, 0, paused ? 1 : 0});
+        messages.push_back(Message{kPaused, 0, paused ? 1 : 0});
     }
 
     std::vector<Message> messages;

@@ -200,7 +200,7 @@ class PreDownload : public FlowFixture {
         return LauncherDir() + "/update/predownload/" + version;
     }
 
-    FlowHarness harness_{{}, &AppContext::Instance()};
+    FlowHarness harness_;
     orv::Flow& flow_ = harness_.flow;
     RecordingUi ui_{harness_.view};
     std::unique_ptr<orv::TaskThread> worker_;

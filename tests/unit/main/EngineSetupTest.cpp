@@ -42,7 +42,8 @@ TEST(EngineSetup, EventsKeepTheContextsDownloadRecord) {
     context.log.downloadSize = 5;
     context.log.downloadSpeed = 6;
     context.log.downloadTime = 7;
-    ContextTransferEvents events(context);
+    FlowView view;
+    ContextTransferEvents events(context, view);
     const DownloadRecordFigures read = events.Record();
     EXPECT_EQ(read.size + read.speed + read.time, 18u);
     events.RecordDownloaded(100);

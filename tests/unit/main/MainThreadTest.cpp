@@ -20,28 +20,12 @@ namespace {
 using orvtest::CurrentDir;
 using orvtest::TempDir;
 
-// Quits the UI loop when the first UI tick reaches the main window.
-class QuitOnTick : public MessageTarget {
-  public:
-    explicit QuitOnTick(UiThread& ui) : ui_(ui) {}
-    void HandleMessage(uint32_t code, WParam, LParam) override {
-        if (code == MSG_UI_TICK) {
-            ticked = true;
-            ui_.Quit();
-        }
-    }
-
-    std::atomic<bool> ticked{false};  // set on the UI thread, read after the run
-
-  private:
-    UiThread& ui_;
-};
-
 TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     TempDir dir;
     CurrentDir cd(dir.path());
     PlainUiThread ui;
-    QuitOnTick window(ui);
+    // The first UI tick quits the loop.
+    std::atomic<bool> ticked{false};
     std::atomic<bool> flowOnWorker{false};
     std::atomic<int> stops{0};
     std::atomic<bool> quitting{false};
@@ -62,8 +46,10 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
         patchesStoppedFirst = PatchExitFlagSet();
     };
     parts.hooks.engineClosing = [&] { quitting = true; };
-    parts.uiStart = [&] { context.SetMainWindow(&window); };
-    parts.uiEnd = [&] { context.SetMainWindow(nullptr); };
+    parts.uiTick = [&] {
+        ticked = true;
+        ui.Quit();
+    };
 
     // A watchdog ends the loop should the tick never arrive (the test then fails).
     SetPatchExitFlag(false);
@@ -76,7 +62,7 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     MainThread(ui, parts, harness.flow, dir.path() + "/").Run();
     watchdog.join();
 
-    EXPECT_TRUE(window.ticked);
+    EXPECT_TRUE(ticked);
     EXPECT_TRUE(flowOnWorker);
     EXPECT_TRUE(fontsBeforeWorker);
     EXPECT_EQ(stops, 1);
