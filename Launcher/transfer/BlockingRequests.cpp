@@ -135,6 +135,7 @@ void BlockingRequests::AttemptLoop(const std::function<bool(const std::string& b
 }
 
 RequestAnswer BlockingRequests::DownloadMemory(const std::string& path, const std::string& body) {
+    thread_.Check("BlockingRequests::DownloadMemory");
     RequestAnswer answer;
     answer.requestText = JoinUrl(path, body);
     if (addresses_.Current().empty()) {
@@ -174,6 +175,7 @@ RequestAnswer BlockingRequests::DownloadMemory(const std::string& path, const st
 }
 
 RequestAnswer BlockingRequests::RequestUrl(const std::string& url, const std::string& body) {
+    thread_.Check("BlockingRequests::RequestUrl");
     RequestAnswer answer;
     answer.requestText = JoinUrl(url, body);
     std::string& buffer = answer.body;
@@ -195,6 +197,7 @@ RequestAnswer BlockingRequests::RequestUrl(const std::string& url, const std::st
 }
 
 ProbeAnswer BlockingRequests::ProbeFile(const std::string& path, const std::string& body) {
+    thread_.Check("BlockingRequests::ProbeFile");
     ProbeAnswer answer;
     answer.requestText = JoinUrl(path, body);
     if (addresses_.Current().empty()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ThreadCheck.h"
 #include "transfer/AddressBook.h"
 #include "transfer/RequestAnswer.h"
 
@@ -26,6 +27,8 @@ class BlockingRequests {
 
     // A CA file trusted instead of the system's store when not empty.
     void SetCaBundle(const std::string& caBundle) { caBundle_ = caBundle; }
+    // The calling thread becomes the one requests run on (checked in the test builds).
+    void BindThread() { thread_.Bind(); }
     // Releases the handle of a request cut off by an exception, if any.
     void Release();
 
@@ -43,6 +46,7 @@ class BlockingRequests {
     std::string SendReport(const std::string& body, const std::string& url, bool asQuery);
 
   private:
+    ThreadCheck thread_;
     struct RequestSpec {
         std::string url;
         std::string body;  // POSTed when not empty

@@ -28,6 +28,7 @@ void DownloadEngine::Initialize(const TransferSettings& settings) {
         settings.attributionURL.empty() ? BuiltInAttributionUrl() : settings.attributionURL;
     ipEchoUrl_ = settings.ipEchoURL.empty() ? BuiltInIpEchoUrl() : settings.ipEchoURL;
     requests_.SetCaBundle(settings.caBundle);
+    requests_.BindThread();
     files_.Start(settings);
     running_ = true;
     ResetTraceLog();

@@ -19,6 +19,7 @@ FileTransfers::~FileTransfers() {
 }
 
 void FileTransfers::Start(const TransferSettings& settings) {
+    thread_.Bind();
     caBundle_ = settings.caBundle;
     webExtraParam_ = settings.useWebExtraParam;
     limits_[0] = settings.downloadLimit;
@@ -48,6 +49,7 @@ void FileTransfers::Stop() {
         curl_multi_cleanup(multi_);
         multi_ = nullptr;
     }
+    thread_.Unbind();
 }
 
 void FileTransfers::AddPooledHandles() {
@@ -122,6 +124,7 @@ std::vector<void*> FileTransfers::ActiveHandles() const {
 }
 
 void FileTransfers::Pause() {
+    thread_.Check("FileTransfers::Pause");
     paused_ = true;
     for (void* handle : ActiveHandles()) {
         curl_easy_pause(handle, CURLPAUSE_ALL);
@@ -129,6 +132,7 @@ void FileTransfers::Pause() {
 }
 
 void FileTransfers::Resume() {
+    thread_.Check("FileTransfers::Resume");
     paused_ = false;
     for (void* handle : ActiveHandles()) {
         curl_easy_pause(handle, CURLPAUSE_CONT);
@@ -136,6 +140,7 @@ void FileTransfers::Resume() {
 }
 
 void FileTransfers::CancelAll(int32_t mode) {
+    thread_.Check("FileTransfers::CancelAll");
     std::vector<TaskPtr> dropped;
     {
         std::lock_guard<std::mutex> lock(activeLock_);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ThreadCheck.h"
 #include "transfer/AddressBook.h"
 #include "transfer/FileBatch.h"
 #include "transfer/Md5Verifier.h"
@@ -85,6 +86,7 @@ class FileTransfers {
     uint64_t PacedPauses() const { return pacedPauses_; }
 
   private:
+    ThreadCheck thread_;  // bound by Start, released by Stop
     using TaskPtr = std::unique_ptr<DownloadTask>;
 
     // Files (FileTransfersWrite.cpp).

@@ -55,6 +55,7 @@ long PartTimeoutSeconds(const DownloadTask& task, int64_t limit) {
 }  // namespace
 
 void FileTransfers::Pump() {
+    thread_.Check("FileTransfers::Pump");
     if ((waiting_.empty() && ActiveCount() == 0 && ending_.empty()) || !running_) {
         return;
     }

@@ -40,6 +40,7 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
                                  const std::string& md5, int32_t size,
                                  const std::shared_ptr<FileBatch>& batch, int32_t retries,
                                  int32_t addressIndex) {
+    thread_.Check("FileTransfers::DownloadFile");
     auto done = [&](int32_t code, const std::string& message) {
         if (batch && batch->fileDone) {
             batch->fileDone(code, urlPath, message);

@@ -79,8 +79,6 @@ class ReportsTest : public ::testing::Test {
 
         server_.Route(kTrackPath, [](const HttpRequest&, int) { return Reply(200, "ok"); });
         server_.Route(kAdjustPath, [](const HttpRequest&, int) { return Reply(200, "ok"); });
-        engine_.Initialize(orv::TransferSettingsOf(context));
-
         reporter_.SetClock([] { return std::time_t(1700000000); });
         orv::MachineFacts facts;
         facts.machineGuid = "0123456789abcdef";
@@ -90,7 +88,10 @@ class ReportsTest : public ::testing::Test {
         facts.country = "TW";
         reporter_.SetMachineFacts(facts);
         reporter_.SetOwnAddress([] { return std::string("192.0.2.1"); });
-        ASSERT_TRUE(worker_.Start());
+        // The engine lives on the worker, as in the launcher.
+        const orv::TransferSettings settings = orv::TransferSettingsOf(context);
+        ASSERT_TRUE(worker_.Start([this, settings] { engine_.Initialize(settings); },
+                                  [this] { engine_.Shutdown(); }));
         context.AttachThreads(nullptr, &worker_);
     }
 
@@ -98,7 +99,6 @@ class ReportsTest : public ::testing::Test {
         orv::AppContext& context = orv::AppContext::Instance();
         context.AttachThreads(nullptr, nullptr);
         worker_.Stop();
-        engine_.Shutdown();
         server_.Stop();
         context.SetHooks(orv::FlowHooks{});
         context.gate = orv::GateConfig{};
