@@ -69,8 +69,6 @@ class DownloadEngine {
     const std::string& TrackUrl() const { return trackUrl_; }
     const std::string& AttributionUrl() const { return attributionUrl_; }
     const std::string& IpEchoUrl() const { return ipEchoUrl_; }
-    // Replaces the attribution URL (test servers).
-    void SetAttributionUrl(const std::string& url) { attributionUrl_ = url; }
 
   private:
     TransferEvents& events_;            // outlives the engine
