@@ -1,0 +1,227 @@
+// The main window's messages: those of other processes and of the engine, the message
+// boxes it owns, closing, and the free-space check before a first installation.
+#include <QCoreApplication>
+
+#include "app/AppContext.h"
+#include "app/GameProcess.h"
+#include "platform/Disk.h"
+#include "platform/TrayBlock.h"
+#include "ui/AssetText.h"
+#include "ui/MainForm.h"
+#include "uikit/qt/Toolkit.h"
+
+namespace orv {
+
+namespace {
+
+constexpr uint64_t kInstallSpace = uint64_t(4) << 30;
+
+}  // namespace
+
+LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::string& block) {
+    thread_.Check("MainForm::Answer");
+    if (ForwardEngineMessage(code, wParam, lParam)) {
+        return 0;
+    }
+    switch (code) {
+        case MSG_SHOW_MAIN:
+            ++showMainCount_;
+            ShowMain();
+            // A request to start a flow is taken only while none is busy.
+            if (!LauncherFlowBusy(flow_.stateId, flow_.stateKind) &&
+                !GameFlowBusy(flow_.stateId, flow_.stateKind)) {
+                if (wParam == 1) {
+                    context_.StartGameUpdate(lParam == 1, false);
+                } else if (wParam == 2) {
+                    context_.StartLauncherUpdate();
+                }
+            }
+            return 0;
+        case MSG_HIDE_MAIN:
+            HideMain();
+            return 0;
+        case MSG_EXIT:
+            Exit();
+            return 0;
+        case MSG_SHOW_FRONT:
+            ShowMain();
+            return 1;
+        case MSG_QUERY_VISIBLE:
+            return isVisible() ? 1 : 0;
+        case MSG_QUERY_SHOW_COUNT:
+            return showMainCount_;
+        case MSG_REFRESH:
+            ApplyTitles();
+            UpdateGameButton();
+            return 0;
+        case MSG_REFRESH_GAME_BUTTON:
+            UpdateGameButton();
+            return 0;
+        case MSG_LANGUAGE_CHANGED:
+            LanguageChanged();
+            return 0;
+        case MSG_UI_TICK:
+        case MSG_RELOAD_CONTENT:
+            return 0;
+        case MSG_GAME_REGISTER:
+            context_.RegisterGameWindow(static_cast<uint64_t>(lParam));
+            return 0;
+        // Without the pre-download panel there is no current page: every answer is (0, 0).
+        case MSG_GAME_ASK_PREDOWNLOAD:
+            context_.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 0);
+            return 0;
+        case MSG_GAME_ASK_PREDOWNLOAD_SIZE:
+            context_.SendToGame(MSG_GAME_PREDOWNLOAD_SIZE, 0, 0);
+            return 0;
+        case MSG_GAME_ASK_PREDOWNLOAD_SPEED:
+            context_.SendToGame(MSG_GAME_PREDOWNLOAD_SPEED, 0, 0);
+            return 0;
+        case MSG_GAME_PING:
+            context_.SendToGame(MSG_GAME_PING, 0, 0);
+            return 0;
+        case MSG_COPYDATA: {
+            // A tray notification is taken (answer 1) only with kind 0 and a whole
+            // block; showing it arrives with the tray icon.
+            platform::TrayNotification notification;
+            return lParam == 0 && platform::ParseTrayBlock(block, &notification) ? 1 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+bool MainForm::ForwardEngineMessage(uint32_t code, WParam wParam, LParam lParam) {
+    switch (code) {
+        case MSG_DOWNLOAD_SIZE:
+            DownloadSize(wParam, lParam);
+            return true;
+        case MSG_DOWNLOAD_SPEED:
+            DownloadSpeed(lParam, wParam > static_cast<WParam>(INT32_MAX)
+                                      ? INT32_MAX
+                                      : static_cast<int32_t>(wParam));
+            return true;
+        case MSG_DOWNLOAD_PAUSED:
+            DownloadPaused(lParam == 1);
+            return true;
+        case MSG_CHECK_PROGRESS:
+            CheckProgress(lParam < 0 ? 0 : (lParam > 100 ? 100 : static_cast<int32_t>(lParam)));
+            return true;
+        default:
+            return false;
+    }
+}
+
+int64_t MainForm::HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) {
+    if ((code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
+        RequestClose();
+        return 1;
+    }
+    if (code == uikit::kMsgWindowOnTop && context_.languageChanged) {
+        context_.languageChanged = false;
+        const std::string languageCode = context_.env.languageCode;
+        context_.PostToUi([this, languageCode] {
+            if (switchLanguage_) {
+                switchLanguage_(languageCode);
+            }
+        });
+        return 1;
+    }
+    return DefaultHandler(code, wParam, lParam);
+}
+
+void MainForm::ShowMessageBox(const MessageBoxRequest& request) {
+    MsgBoxTexts texts;
+    texts.titleId = request.titleId;
+    texts.contentId = request.contentId;
+    texts.contentParams = request.contentParams;
+    texts.detail = request.detail;
+    texts.noButtonId = request.noButtonId;
+    texts.yesButtonId = request.yesButtonId;
+    OpenMessageBox(std::move(texts), request.answer);
+}
+
+void MainForm::OpenMessageBox(MsgBoxTexts texts, std::function<void(bool yes)> answer) {
+    auto* box = new MsgBox(GetToolkit(), std::move(texts), std::move(answer));
+    if (!box->Open(this)) {
+        return;
+    }
+    ++openBoxes_;
+    boxShownThisRun_ = true;
+    if (Root() != nullptr) {
+        Root()->setEnabled(false);
+    }
+    connect(box, &uikit::WindowImplBase::Closed, this, [this](int) {
+        --openBoxes_;
+        if (openBoxes_ == 0 && Root() != nullptr) {
+            Root()->setEnabled(true);
+            activateWindow();
+        }
+        // The button is worked out again: a closed box may let an update start.
+        UpdateGameButton();
+    });
+}
+
+bool MainForm::CheckInstallSpace() {
+    const std::string& gameFolder =
+        context_.env.gamePath.empty() ? context_.DefaultGameFolder() : context_.env.gamePath;
+    for (const std::string& folder : {gameFolder, context_.LauncherFolder()}) {
+        uint64_t total = 0;
+        uint64_t available = 0;
+        MsgBoxTexts texts;
+        texts.titleId = "STRING_ERROR_NOTICE";
+        texts.yesButtonId = "STRING_CONFIRM";
+        if (!platform::DiskSpace(folder, &total, &available)) {
+            // An unknown size is reported, and the drive counts as passing.
+            texts.contentId = "STRING_ERROR_INVALID_DISKSPACE";
+            OpenMessageBox(std::move(texts), nullptr);
+        } else if (available < kInstallSpace) {
+            const std::string format =
+                GetToolkit()->Text("STRING_ERROR_NEED_DISKSPACE").toStdString();
+            texts.contentText = FillText(format, SizeText(static_cast<double>(kInstallSpace)));
+            OpenMessageBox(std::move(texts), nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainForm::RequestClose() {
+    if (context_.env.closeToHide) {
+        CloseOrHide();
+        return;
+    }
+    const bool busy = LauncherFlowBusy(flow_.stateId, flow_.stateKind) ||
+                      GameFlowBusy(flow_.stateId, flow_.stateKind) || flow_.preDownloadPhase != 0;
+    if (!busy) {
+        CloseOrHide();
+        return;
+    }
+    MsgBoxTexts texts;
+    texts.titleId = "STRING_NOTICE";
+    texts.contentId = "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD";
+    texts.yesButtonId = "STRING_CONFIRM";
+    texts.noButtonId = "STRING_CANCEL";
+    texts.exchangeButtons = true;
+    OpenMessageBox(std::move(texts), [this](bool yes) {
+        if (yes) {
+            CloseOrHide();
+        }
+    });
+}
+
+void MainForm::CloseOrHide() {
+    if (context_.env.closeToHide) {
+        HideMain();
+    } else {
+        Exit();
+    }
+}
+
+void MainForm::Exit() {
+    hide();
+    if (context_.Hooks().closeMainWindow) {
+        context_.Hooks().closeMainWindow();
+    }
+}
+
+}  // namespace orv
