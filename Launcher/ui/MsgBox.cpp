@@ -75,6 +75,8 @@ bool MsgBox::Open(QWidget* owner) {
         Close(0);
         return false;
     }
+    // The backing has round corners: what lies outside them stays see-through.
+    setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::WindowModal);
     CenterWindow();
     ShowWindow(true);

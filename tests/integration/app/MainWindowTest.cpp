@@ -1,7 +1,7 @@
 // The real launcher.exe with its main window, driven through the automation socket:
 // the window and its controls exist, the game button follows the flow's state, and a
 // flow's error box is shown and answered. Every address the launcher could contact is
-// a closed port on 127.0.0.1, so its flow fails at once with the retry question.
+// a closed port on 127.0.0.1, so a game flow fails at once with the retry question.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -33,6 +33,8 @@ class MainWindow : public ::testing::Test {
         std::filesystem::copy_file(LAUNCHER_EXE, exe_);
         const std::string closed = "http://127.0.0.1:1/";
         CreateDirectories(folder_ / "save");
+        CreateDirectories(folder_ / "Orvanta Game");
+        ASSERT_TRUE(WriteWholeFile(folder_ / "Orvanta Game/ZEMA.exe", "client"));
         ASSERT_TRUE(WriteWholeFile(folder_ / "save/setting.json",
                                    "{\"GateURLs\": [\"" + closed + "\"], \"TrackURL\": \"" +
                                        closed + "\", \"AttributionURL\": \"" + closed +
@@ -84,25 +86,35 @@ TEST_F(MainWindow, ShowsTheFlowsStateAndItsErrorBox) {
     }
     EXPECT_TRUE(Has(Read("Launcher", "wnd_title"), R"("textId":"STRING_GAME_TITLE")"));
 
-    // The directory service cannot be reached: the flow's error box with its retry.
+    // The launcher's own check fails quietly and the window waits for the player: with
+    // the client installed it offers to play, with nothing to show in the asset band.
+    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")"));
+    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("enabled":true)"));
+    EXPECT_TRUE(Has(Read("Launcher", "tab_assets"), R"("value":0)"));
+
+    // Play starts the game's flow; the directory service cannot be reached, so the
+    // flow asks whether to retry.
+    EXPECT_TRUE(Has(Request(R"({"cmd":"click","window":"Launcher","control":"btn_game"})"),
+                    R"("ok":true)"));
     ASSERT_TRUE(WaitFor("MsgBox", "content", R"("textId":"STRING_ERROR_UPDATE")"));
     EXPECT_TRUE(Has(Read("MsgBox", "btn_yes"), R"("textId":"STRING_ERROR_RETRY")"));
     EXPECT_TRUE(Has(Read("MsgBox", "btn_no"), R"("textId":"STRING_CANCEL")"));
     EXPECT_TRUE(Has(Read("MsgBox", "detail"), R"("visible":true)"));
-    // Nothing is installed: the button offers the installation, with the setup page.
-    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_GET_GAME")"));
-    EXPECT_TRUE(Has(Read("Launcher", "tab_assets"), R"("value":1)"));
     // The box holds the main window until it is answered.
     EXPECT_TRUE(Has(Read("Launcher", "btn_game"), R"("enabled":false)"));
+    const std::string png = folder_ / "box.png";
+    EXPECT_TRUE(
+        Has(Request(R"({"cmd":"save","window":"MsgBox","path":")" + png + "\"}"), R"("ok":true)"));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
 
-    // With the client in place, a retry fails again and the button offers to play.
-    CreateDirectories(folder_ / "Orvanta Game");
-    ASSERT_TRUE(WriteWholeFile(folder_ / "Orvanta Game/ZEMA.exe", "client"));
+    // Without the client, the retry fails again and the button offers the installation
+    // with the setup page.
+    std::filesystem::remove(folder_ / "Orvanta Game/ZEMA.exe");
     EXPECT_TRUE(
         Has(Request(R"({"cmd":"click","window":"MsgBox","control":"btn_yes"})"), R"("ok":true)"));
+    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_GET_GAME")"));
+    EXPECT_TRUE(Has(Read("Launcher", "tab_assets"), R"("value":1)"));
     ASSERT_TRUE(WaitFor("MsgBox", "content", R"("textId":"STRING_ERROR_UPDATE")"));
-    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")"));
-    EXPECT_TRUE(Has(Read("Launcher", "tab_assets"), R"("value":0)"));
 
     // Cancel closes the box and gives the window back.
     EXPECT_TRUE(
@@ -110,12 +122,6 @@ TEST_F(MainWindow, ShowsTheFlowsStateAndItsErrorBox) {
     ASSERT_TRUE(orvtest::WaitUntil(
         [&] { return !Has(Request(R"({"cmd":"windows"})"), R"("class":"MsgBox")"); }));
     ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("enabled":true)"));
-
-    // The window saves as a PNG through the socket.
-    const std::string png = folder_ / "main.png";
-    EXPECT_TRUE(Has(Request(R"({"cmd":"save","window":"Launcher","path":")" + png + "\"}"),
-                    R"("ok":true)"));
-    EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
 }  // namespace
