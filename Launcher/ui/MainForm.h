@@ -93,6 +93,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void OnGameClick();
     void ReportClick(const std::string& textId);
     bool CheckInstallSpace();
+    // Disables this window's controls while `box` is open.
+    void HoldWhileOpen(uikit::WindowImplBase* box);
     void RequestClose();
     void CloseOrHide();
     void Exit();

@@ -8,6 +8,7 @@
 #include "platform/TrayBlock.h"
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
+#include "ui/OptionsBox.h"
 #include "uikit/qt/Toolkit.h"
 
 namespace orv {
@@ -15,6 +16,7 @@ namespace orv {
 namespace {
 
 constexpr uint64_t kInstallSpace = uint64_t(4) << 30;
+constexpr int kCloseChoiceExit = 1;  // the options of the first-run close question
 
 }  // namespace
 
@@ -142,11 +144,14 @@ void MainForm::ShowMessageBox(const MessageBoxRequest& request) {
 
 void MainForm::OpenMessageBox(MsgBoxTexts texts, std::function<void(bool yes)> answer) {
     auto* box = new MsgBox(GetToolkit(), std::move(texts), std::move(answer));
-    if (!box->Open(this)) {
-        return;
+    if (box->Open(this)) {
+        boxShownThisRun_ = true;
+        HoldWhileOpen(box);
     }
+}
+
+void MainForm::HoldWhileOpen(uikit::WindowImplBase* box) {
     ++openBoxes_;
-    boxShownThisRun_ = true;
     if (Root() != nullptr) {
         Root()->setEnabled(false);
     }
@@ -210,6 +215,31 @@ void MainForm::RequestClose() {
 }
 
 void MainForm::CloseOrHide() {
+    // The first run asks once whether closing hides the window or exits.
+    if (context_.settingsCreated && context_.askCloseChoice) {
+        context_.askCloseChoice = false;
+        OptionsBoxTexts texts;
+        texts.contentId = "STRING_SHUT_OPTION_NOTICE";
+        texts.boxName = "shutdown_options";
+        texts.optionIds = {"STRING_SHUT_OPTION_TRAYICON", "STRING_SHUT_OPTION_EXIT"};
+        texts.buttonId = "STRING_CONFIRM";
+        auto* box = new OptionsBox(GetToolkit(), std::move(texts), [this](int choice) {
+            EnvSettings wanted = context_.env;
+            wanted.closeToHide = choice != kCloseChoiceExit;
+            // Only the close choice changes: the autostart entry needs no executable.
+            context_.ApplySettings(wanted, "");
+            UpdateGameButton();
+            if (choice == kCloseChoiceExit) {
+                Exit();
+            } else {
+                HideMain();
+            }
+        });
+        if (box->Open(this)) {
+            HoldWhileOpen(box);
+        }
+        return;
+    }
     if (context_.env.closeToHide) {
         HideMain();
     } else {

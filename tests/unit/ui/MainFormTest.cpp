@@ -11,6 +11,7 @@
 #include "app/AppContext.h"
 #include "app/FlowKinds.h"
 #include "base/FileUtil.h"
+#include "support/CurrentDir.h"
 #include "support/TempDir.h"
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
@@ -254,6 +255,52 @@ TEST_F(MainFormTest, CloseAsksWhileAFlowIsBusyAndHidesWhenSetSo) {
     EXPECT_EQ(exits_, 2);
 }
 
+TEST_F(MainFormTest, FirstCloseAsksOnceWhetherToHideOrExit) {
+    orvtest::CurrentDir inGame(game_.path());  // the settings file is written below it
+    CreateDirectories(game_ / "save");
+    context_.settingsCreated = true;
+    context_.askCloseChoice = true;
+    InstallClient();
+    form_->Refresh(State(7, kGameFlow));
+
+    // Escape leaves the question without an answer; it is not asked again.
+    Find("btn_close")->Activate();
+    uikit::WindowImplBase* box = OpenWindow("OptionsBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->FindControl("0")->IsSelected());
+    box->SendMessage(uikit::kMsgKeyDown, uikit::kKeyEscape, 0);
+    RunEvents();
+    EXPECT_EQ(exits_, 0);
+    EXPECT_TRUE(form_->isVisible());
+
+    // Asked again in a new run: the system close acts on the chosen option (exit).
+    context_.askCloseChoice = true;
+    Find("btn_close")->Activate();
+    box = OpenWindow("OptionsBox");
+    ASSERT_NE(box, nullptr);
+    box->FindControl("1")->Activate();
+    EXPECT_FALSE(box->FindControl("0")->IsSelected());
+    box->SendMessage(uikit::kMsgSysCommand, uikit::kSysClose, 0);
+    RunEvents();
+    EXPECT_EQ(exits_, 1);
+    EXPECT_FALSE(context_.env.closeToHide);
+
+    // The tray option hides from then on, without asking.
+    context_.askCloseChoice = true;
+    form_->ShowMain();
+    Find("btn_close")->Activate();
+    OpenWindow("OptionsBox")->FindControl("btn_ok")->Activate();
+    RunEvents();
+    EXPECT_TRUE(context_.env.closeToHide);
+    EXPECT_TRUE(FileExists(game_ / "save/EnvConfig.json")) << "the choice was not saved";
+    EXPECT_FALSE(form_->isVisible());
+    form_->ShowMain();
+    Find("btn_close")->Activate();
+    EXPECT_EQ(OpenWindow("OptionsBox"), nullptr);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(exits_, 1);
+}
+
 }  // namespace
 }  // namespace orv
 
@@ -324,6 +371,12 @@ TEST(MainFormShots, SavesEveryPageAndBoxPerLanguage) {
         request.yesButtonId = "STRING_ERROR_RETRY";
         form->ShowMessageBox(request);
         save(OpenWindow("MsgBox"), "msgbox-error");
+        OpenWindow("MsgBox")->Close(0);
+
+        context.settingsCreated = true;
+        context.askCloseChoice = true;
+        form->FindControl("btn_close")->Activate();
+        save(OpenWindow("OptionsBox"), "optionsbox-close");
         toolkit.Shutdown();
         RunEvents();
     }
