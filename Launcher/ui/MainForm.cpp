@@ -113,7 +113,8 @@ void MainForm::BuildAssetPages() {
     }
     auto* download = new TabAssetDownload(context_);
     auto* check = new TabAssetCheck;
-    pages_ = {new TabAsset, new TabAssetSetup(context_, nullptr), download, check};
+    pages_ = {new TabAsset, new TabAssetSetup(context_, [this] { OpenSetupPath(); }), download,
+              check};
     for (size_t i = 0; i < pages_.size(); ++i) {
         TabAsset* page = pages_[i];
         page->SetContext(GetToolkit(), SkinFolder());

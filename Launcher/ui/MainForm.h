@@ -95,6 +95,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     bool CheckInstallSpace();
     // Disables this window's controls while `box` is open.
     void HoldWhileOpen(uikit::WindowImplBase* box);
+    // The install-path window; installing from it starts the game's installation.
+    void OpenSetupPath();
     void RequestClose();
     void CloseOrHide();
     void Exit();

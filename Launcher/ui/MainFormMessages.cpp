@@ -4,11 +4,12 @@
 
 #include "app/AppContext.h"
 #include "app/GameProcess.h"
-#include "platform/Disk.h"
+#include "base/FileUtil.h"
 #include "platform/TrayBlock.h"
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
 #include "ui/OptionsBox.h"
+#include "ui/SetupPathForm.h"
 #include "uikit/qt/Toolkit.h"
 
 namespace orv {
@@ -170,12 +171,11 @@ bool MainForm::CheckInstallSpace() {
     const std::string& gameFolder =
         context_.env.gamePath.empty() ? context_.DefaultGameFolder() : context_.env.gamePath;
     for (const std::string& folder : {gameFolder, context_.LauncherFolder()}) {
-        uint64_t total = 0;
         uint64_t available = 0;
         MsgBoxTexts texts;
         texts.titleId = "STRING_ERROR_NOTICE";
         texts.yesButtonId = "STRING_CONFIRM";
-        if (!platform::DiskSpace(folder, &total, &available)) {
+        if (!AvailableSpace(context_, folder, &available)) {
             // An unknown size is reported, and the drive counts as passing.
             texts.contentId = "STRING_ERROR_INVALID_DISKSPACE";
             OpenMessageBox(std::move(texts), nullptr);
@@ -188,6 +188,22 @@ bool MainForm::CheckInstallSpace() {
         }
     }
     return true;
+}
+
+void MainForm::OpenSetupPath() {
+    auto* form = new SetupPathForm(
+        GetToolkit(), context_, [this] { UpdateGameButton(); },
+        [this](bool install) {
+            if (!install || !CheckInstallSpace()) {
+                return;
+            }
+            CreateDirectories(context_.env.gamePath);
+            context_.StartGameUpdate(false, false);
+            ReportClick("STRING_GET_GAME");
+        });
+    if (form->Open(this)) {
+        HoldWhileOpen(form);
+    }
 }
 
 void MainForm::RequestClose() {

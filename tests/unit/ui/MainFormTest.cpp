@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
+#include "ui/SetupPathForm.h"
 #include "uikit/BuiltinSkin.h"
 #include "uikit/SkinPackage.h"
 #include "uikit/qt/Control.h"
@@ -63,6 +64,10 @@ class MainFormTest : public ::testing::Test {
         context_.env.gamePath = game_.path() + "/";
         FlowHooks hooks;
         hooks.closeMainWindow = [this] { ++exits_; };
+        hooks.diskSpace = [this](const std::string&, uint64_t* available) {
+            *available = space_;
+            return space_ != 0;
+        };
         context_.SetHooks(hooks);
         form_ = new MainForm(toolkit_.get(), context_);
         form_->Open("");
@@ -91,6 +96,7 @@ class MainFormTest : public ::testing::Test {
     AppContext context_;
     MainForm* form_ = nullptr;
     int exits_ = 0;
+    uint64_t space_ = uint64_t(100) << 30;  // what the disk-space hook answers; 0: unknown
 };
 
 TEST_F(MainFormTest, GameButtonFollowsTheFlowAndKeepsItsTextOverAPause) {
@@ -301,6 +307,60 @@ TEST_F(MainFormTest, FirstCloseAsksOnceWhetherToHideOrExit) {
     EXPECT_EQ(exits_, 1);
 }
 
+TEST(SetupPath, GameFolderGoesBelowTheChosenFolder) {
+    EXPECT_EQ(InstallFolderIn("/games"), "/games/Orvanta Game");
+    EXPECT_EQ(InstallFolderIn("/games/"), "/games/Orvanta Game");
+    EXPECT_EQ(InstallFolderIn("/"), "/Orvanta Game");
+    EXPECT_EQ(InstallFolderIn(std::string(5000, 'a')), "");
+}
+
+TEST_F(MainFormTest, InstallPathWindowShowsTheSpaceAndInstallsOnlyWithEnough) {
+    orvtest::CurrentDir inGame(game_.path());  // the settings file is written below it
+    CreateDirectories(game_ / "save");
+    space_ = uint64_t(3) << 30;
+    form_->Refresh(State(0, kGameFlow));
+    ASSERT_EQ(Page(), kAssetPageSetup);
+    Find("btn_set_path")->Activate();
+    auto* setup = static_cast<SetupPathForm*>(OpenWindow("SetupPathForm"));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->FindControl("text_set_path")->Text().toStdString(), context_.env.gamePath);
+    EXPECT_TRUE(setup->FindControl("lable_need_space")->Text().contains(" 4.00G"));
+    uikit::Control* free = setup->FindControl("lable_free_space");
+    EXPECT_TRUE(free->Text().contains(" 3.00G"));
+    EXPECT_EQ(free->TextColour(), QColor(0xC6, 0x35, 0x35));
+
+    // A picked folder becomes the game folder, shown here and on the setup page.
+    const std::string picked = game_ / "picked";
+    setup->ChooseFolder(picked, true);
+    EXPECT_EQ(context_.env.gamePath, picked + "/Orvanta Game");
+    EXPECT_EQ(setup->FindControl("text_set_path")->Text().toStdString(), context_.env.gamePath);
+    EXPECT_EQ(Find("text_set_path")->Text().toStdString(), context_.env.gamePath);
+    // A folder whose space cannot be measured changes nothing.
+    space_ = 0;
+    setup->ChooseFolder(game_ / "other", true);
+    EXPECT_EQ(context_.env.gamePath, picked + "/Orvanta Game");
+    ASSERT_NE(OpenWindow("MsgBox"), nullptr);
+    OpenWindow("MsgBox")->Close(0);
+
+    // Too little space: the notice names the 4 GiB, nothing is created.
+    space_ = uint64_t(3) << 30;
+    setup->FindControl("btn_ok")->Activate();
+    RunEvents();
+    uikit::WindowImplBase* notice = OpenWindow("MsgBox");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->FindControl("content")->Text().contains(" 4.00G"));
+    EXPECT_FALSE(std::filesystem::exists(context_.env.gamePath));
+    notice->Close(0);
+
+    // Enough space: the game folder is made for the installation.
+    space_ = uint64_t(10) << 30;
+    Find("btn_set_path")->Activate();
+    OpenWindow("SetupPathForm")->SendMessage(uikit::kMsgKeyDown, uikit::kKeyReturn, 0);
+    RunEvents();
+    EXPECT_TRUE(std::filesystem::is_directory(context_.env.gamePath));
+    EXPECT_EQ(OpenWindow("MsgBox"), nullptr);
+}
+
 }  // namespace
 }  // namespace orv
 
@@ -333,6 +393,9 @@ TEST(MainFormShots, SavesEveryPageAndBoxPerLanguage) {
         flow.displayVersion = "1.4.2";
         form->Refresh(flow);
         save(form, "main-setup");
+        form->FindControl("btn_set_path")->Activate();
+        save(OpenWindow("SetupPathForm"), "setup-path");
+        OpenWindow("SetupPathForm")->Close(0);
 
         flow.stateId = 5;
         form->Refresh(flow);
