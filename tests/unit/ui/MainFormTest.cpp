@@ -12,6 +12,7 @@
 #include "app/FlowKinds.h"
 #include "base/FileUtil.h"
 #include "support/CurrentDir.h"
+#include "support/InlineUiThread.h"
 #include "support/TempDir.h"
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
@@ -305,6 +306,32 @@ TEST_F(MainFormTest, FirstCloseAsksOnceWhetherToHideOrExit) {
     EXPECT_EQ(OpenWindow("OptionsBox"), nullptr);
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(exits_, 1);
+}
+
+TEST_F(MainFormTest, ComingOnTopAfterALanguageChangeSwitchesOnce) {
+    orvtest::InlineUiThread ui;
+    context_.AttachThreads(&ui, nullptr);
+    std::vector<std::string> switches;
+    form_->SetLanguageSwitch([&](const std::string& code) {
+        switches.push_back(code);
+        toolkit_->SetLanguage(code);
+        form_->LanguageChanged();
+    });
+    InstallClient();
+    form_->Refresh(State(7, kGameFlow));
+    form_->SendMessage(uikit::kMsgWindowOnTop, 0, 0);
+    EXPECT_TRUE(switches.empty()) << "switched without a change";
+
+    context_.env.languageCode = "de";
+    context_.languageChanged = true;
+    form_->SendMessage(uikit::kMsgWindowOnTop, 0, 0);
+    form_->SendMessage(uikit::kMsgWindowOnTop, 0, 0);
+    EXPECT_EQ(switches, std::vector<std::string>{"de"});
+    EXPECT_FALSE(context_.languageChanged);
+    // The game button reads the new language's text.
+    EXPECT_EQ(Find("btn_game")->Text(), toolkit_->Text("STRING_START_GAME"));
+    EXPECT_NE(Find("btn_game")->Text(), "PLAY");
+    context_.AttachThreads(nullptr, nullptr);
 }
 
 TEST(SetupPath, GameFolderGoesBelowTheChosenFolder) {
