@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 
 #include "app/AppContext.h"
 #include "app/FlowKinds.h"
@@ -69,6 +70,13 @@ bool MainForm::Open(const std::string& runtimeFolder) {
            uikit::kStyleDialog | uikit::kStyleMinimizeBox);
     context_.SetMainWindow(&receiver_);
     registered_ = true;
+    QIcon icon;
+    for (const char* name :
+         {"img_icon_16.png", "img_icon_32.png", "img_icon_48.png", "img_icon_256.png"}) {
+        icon.addPixmap(GetToolkit()->Images().Get(GetToolkit()->Theme() + "/main/" + name));
+    }
+    setWindowIcon(icon);
+    tray_.Create(GetToolkit());
     CenterWindow();
     ShowWindow(true);
     const bool opened =
@@ -312,6 +320,7 @@ void MainForm::ReloadContent() {
 }
 
 void MainForm::LanguageChanged() {
+    tray_.Retranslate(GetToolkit());
     ApplyTitles();
     UpdateGameButton();
 }

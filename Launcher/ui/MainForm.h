@@ -14,6 +14,7 @@
 #include "base/ThreadCheck.h"
 #include "ui/GameButton.h"
 #include "ui/MsgBox.h"
+#include "ui/TrayIcon.h"
 #include "uikit/qt/WindowImplBase.h"
 #include "update/FlowView.h"
 
@@ -123,6 +124,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     int openBoxes_ = 0;             // message boxes open over this window
     bool boxShownThisRun_ = false;  // a message box was shown in this run
     int64_t showMainCount_ = 0;     // MSG_SHOW_MAIN handled (a test aid)
+    // The tray icon (none without a system tray); its commands come here as messages.
+    TrayIcon tray_{[this](uint32_t code, uint64_t wParam) { Answer(code, wParam, 0, ""); }};
 };
 
 }  // namespace orv

@@ -84,9 +84,14 @@ LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::
             return 0;
         case MSG_COPYDATA: {
             // A tray notification is taken (answer 1) only with kind 0 and a whole
-            // block; showing it arrives with the tray icon.
+            // block; it shows as a balloon of the tray icon when there is one.
             platform::TrayNotification notification;
-            return lParam == 0 && platform::ParseTrayBlock(block, &notification) ? 1 : 0;
+            if (lParam != 0 || !platform::ParseTrayBlock(block, &notification)) {
+                return 0;
+            }
+            tray_.Notify(QString::fromStdU16String(notification.title),
+                         QString::fromStdU16String(notification.text));
+            return 1;
         }
         default:
             return 0;
