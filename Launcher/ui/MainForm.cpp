@@ -320,6 +320,7 @@ void MainForm::ReloadContent() {
 }
 
 void MainForm::LanguageChanged() {
+    setWindowTitle(GetToolkit()->Text("STRING_GAME_TITLE"));
     tray_.Retranslate(GetToolkit());
     ApplyTitles();
     UpdateGameButton();
