@@ -9,7 +9,6 @@
 #include "base/Folders.h"
 #include "config/SkinSession.h"
 #include "main/EngineSetup.h"
-#include "main/HeadlessMainWindow.h"
 #include "main/Launcher.h"
 #include "manifest/ManifestCommands.h"
 #include "platform/Paths.h"
@@ -17,8 +16,10 @@
 #include "selfupdate/FontInstall.h"
 #include "selfupdate/SelfReplace.h"
 #include "ui/LauncherAutomation.h"
+#include "ui/MainForm.h"
 #include "ui/QtStartup.h"
 #include "uikit/BuiltinSkin.h"
+#include "uikit/qt/Toolkit.h"
 #include "update/Flow.h"
 #include "update/PostingView.h"
 
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
     orv::EngineSetup engine(context, view);
     orv::Flow flow(context, engine.Engine(), view);
 
-    // Until the user interface arrives, a headless stand-in is the main window.
-    std::unique_ptr<orv::HeadlessMainWindow> mainWindow;
+    // The toolkit of the open skin and the main window; both live on the UI thread
+    // from uiStart to uiEnd. The toolkit owns its windows (its shutdown deletes them).
+    std::unique_ptr<uikit::Toolkit> toolkit;
+    orv::MainForm* mainWindow = nullptr;
     // The automation socket, when ORV_AUTOMATION names one.
     orv::LauncherAutomation automation;
 
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
     };
     // The toolkit's font registry: fonts are installed and registered at start-up and
     // removed before a replacement run, both on the UI thread.
-    const std::unique_ptr<uikit::FontRegistry> fontRegistry = orv::MakeFontRegistry();
+    const std::unique_ptr<uikit::QtFontRegistry> fontRegistry = orv::MakeFontRegistry();
     parts.hooks.installFonts = [&fontRegistry, &context] {
         orv::FontInstallation fonts;
         fonts.fontFolder = platform::UserFontFolder();
@@ -83,25 +86,53 @@ int main(int argc, char** argv) {
     engine.InstallReportHooks(&parts.hooks);
     // The Qt event loop is the UI thread of the interactive run.
     parts.makeUiThread = [] { return orv::MakeQtUiThread(platform::ExecutableFolder()); };
-    parts.uiStart = [&skin, &mainWindow, &automation, &context, &view] {
+    // The toolkit takes the session's texts (with the presentation's overrides) and
+    // the faces the font set-up registered.
+    const auto syncToolkit = [&skin, &toolkit, &fontRegistry] {
+        toolkit->Strings() = skin.Strings();
+        toolkit->Fonts().SetFaceNames(fontRegistry->Faces());
+        toolkit->Fonts().SetTextAntiAlias(fontRegistry->TextAntiAlias());
+        toolkit->RetranslateWindows();
+    };
+    parts.uiStart = [&skin, &toolkit, &mainWindow, &automation, &context, &view, syncToolkit] {
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();
         }
-        mainWindow = std::make_unique<orv::HeadlessMainWindow>(context);
+        toolkit = std::make_unique<uikit::Toolkit>(&skin.Package());
+        toolkit->SetChannel(context.channel);
+        toolkit->Start(uikit::kDefaultTheme, context.env.languageCode);
+        syncToolkit();
+        mainWindow = new orv::MainForm(toolkit.get(), context);
+        mainWindow->SetLanguageSwitch(
+            [&skin, &context, &mainWindow, syncToolkit](const std::string& code) {
+                if (skin.SwitchLanguage(code)) {
+                    context.presentation = skin.Tables();
+                    syncToolkit();
+                    mainWindow->LanguageChanged();
+                }
+            });
         mainWindow->Open(orv::RuntimeFolder());
-        view.SetTarget(mainWindow.get());
+        view.SetTarget(mainWindow);
         automation.Start();
     };
-    parts.uiEnd = [&mainWindow, &automation, &view] {
+    parts.uiEnd = [&toolkit, &mainWindow, &automation, &view] {
         automation.Stop();
         view.SetTarget(nullptr);
-        mainWindow.reset();
+        mainWindow = nullptr;
+        if (toolkit) {
+            toolkit->Shutdown();
+            toolkit.reset();
+        }
     };
-    parts.hooks.reloadSkin = [&skin, &context, &mainWindow] {
+    parts.hooks.reloadSkin = [&skin, &context, &toolkit, &mainWindow, syncToolkit] {
         if (skin.Reload()) {
             context.presentation = skin.Tables();
-            if (mainWindow) {
+            if (toolkit) {
+                toolkit->ReloadResources();
+                syncToolkit();
+            }
+            if (mainWindow != nullptr) {
                 mainWindow->LanguageChanged();
             }
         }

@@ -5,7 +5,6 @@
 
 #include "ui/QtUiThread.h"
 #include "ui/WebEngineSetup.h"
-#include "uikit/qt/QtFontRegistry.h"
 
 namespace orv {
 
@@ -24,7 +23,7 @@ std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder) {
     return std::make_unique<QtUiThread>([launcherFolder] { CreateWebProfile(launcherFolder); });
 }
 
-std::unique_ptr<uikit::FontRegistry> MakeFontRegistry() {
+std::unique_ptr<uikit::QtFontRegistry> MakeFontRegistry() {
     return std::make_unique<uikit::QtFontRegistry>();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/UiThread.h"
-#include "uikit/FontRegistry.h"
+#include "uikit/qt/QtFontRegistry.h"
 
 namespace orv {
 
@@ -20,6 +20,6 @@ void SelectQtPlatform();
 std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder);
 
 // The toolkit's font registry; it registers fonts once the UI thread runs.
-std::unique_ptr<uikit::FontRegistry> MakeFontRegistry();
+std::unique_ptr<uikit::QtFontRegistry> MakeFontRegistry();
 
 }  // namespace orv

@@ -17,8 +17,10 @@ ExceptionState::ExceptionState(int32_t code, const std::string& message, const s
 
 void ExceptionState::Enter(State*) {
     AppContext& context = flow().Context();
-    flow().Refresh();
+    // Set before the refresh, so that the view's snapshot already holds back the
+    // automatic update and continue.
     flow().errorShown = true;
+    flow().Refresh();
     if (!canRetry) {
         return;
     }

@@ -107,6 +107,7 @@ FlowSnapshot Flow::Snapshot() const {
     snapshot.preDownloadSize = preDownloadSize;
     snapshot.preDownloadWanted = preDownloadWanted;
     snapshot.preDownloadPaused = preDownloadPaused;
+    snapshot.errorShown = errorShown;
     return snapshot;
 }
 

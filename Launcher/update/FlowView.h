@@ -24,6 +24,8 @@ struct FlowSnapshot {
     uint64_t preDownloadSize = 0;
     bool preDownloadWanted = false;
     bool preDownloadPaused = false;
+    // An error dialog was shown since the last state was created.
+    bool errorShown = false;
 };
 
 class FlowView {

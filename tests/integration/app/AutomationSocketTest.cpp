@@ -38,8 +38,9 @@ TEST(LauncherAutomation, ServesTheSocketOffscreenAndRemovesItAtTheEnd) {
     const int fd = orvtest::ConnectWhenListening(socket);
     ASSERT_GE(fd, 0) << "no automation socket";
     EXPECT_EQ(Exchange(fd, R"({"cmd":"ping","id":1})"), R"({"id":1,"ok":true})");
-    // The headless main window is no toolkit window.
-    EXPECT_EQ(Exchange(fd, R"({"cmd":"windows"})"), R"({"ok":true,"windows":[]})");
+    // The main window is the toolkit's first window.
+    EXPECT_NE(Exchange(fd, R"({"cmd":"windows"})").find(R"("class":"Launcher")"),
+              std::string::npos);
     EXPECT_NE(Exchange(fd, "garbage").find("\"ok\":false"), std::string::npos);
     platform::CloseFd(fd);
 

@@ -1,0 +1,116 @@
+#include "ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "ui/AssetText.h"
+#include "uikit/qt/Toolkit.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kPrimaryClass = "btn_primary";
+constexpr const char* kSecondaryClass = "btn_secondary";
+
+}  // namespace
+
+MsgBox::MsgBox(uikit::Toolkit* toolkit, MsgBoxTexts texts, std::function<void(bool yes)> answer)
+    : WindowImplBase(toolkit), texts_(std::move(texts)), answer_(std::move(answer)) {}
+
+void MsgBox::InitWindow() {
+    if (uikit::Control* title = FindControl("title")) {
+        title->SetTextId(QString::fromStdString(texts_.titleId));
+    }
+    if (uikit::Control* content = FindControl("content")) {
+        if (texts_.contentId.empty()) {
+            content->SetTextUtf8(texts_.contentText);
+        } else if (texts_.contentParams.empty()) {
+            content->SetTextId(QString::fromStdString(texts_.contentId));
+        } else {
+            const std::string text =
+                GetToolkit()->Text(QString::fromStdString(texts_.contentId)).toStdString();
+            content->SetTextUtf8(FillParams(text, texts_.contentParams));
+        }
+    }
+    if (uikit::Control* detail = FindControl("detail")) {
+        detail->SetTextUtf8(texts_.detail);
+        detail->SetVisible(!texts_.detail.empty());
+    }
+    uikit::Control* yes = FindControl("btn_yes");
+    uikit::Control* no = FindControl("btn_no");
+    if (texts_.exchangeButtons && yes != nullptr && no != nullptr) {
+        yes->ApplyClass(kSecondaryClass);
+        no->ApplyClass(kPrimaryClass);
+    }
+    const std::pair<uikit::Control*, const std::string*> buttons[] = {{yes, &texts_.yesButtonId},
+                                                                      {no, &texts_.noButtonId}};
+    for (const auto& [button, id] : buttons) {
+        if (button != nullptr) {
+            button->SetTextId(QString::fromStdString(*id));
+            button->SetVisible(!id->empty());
+        }
+    }
+    AttachClick("btn_yes", [this](uikit::Control*) {
+        Answer(true);
+        return false;
+    });
+    for (const char* name : {"btn_no", "btn_close"}) {
+        AttachClick(name, [this](uikit::Control*) {
+            Answer(false);
+            return false;
+        });
+    }
+    uikit::Control* focus = yes != nullptr && !texts_.yesButtonId.empty() ? yes : no;
+    if (focus != nullptr) {
+        focus->setFocusPolicy(Qt::StrongFocus);
+        focus->SetFocus();
+    }
+}
+
+bool MsgBox::Open(QWidget* owner) {
+    const bool built = Create(owner, QString(), uikit::kStyleDialog);
+    if (!built) {
+        answer_ = nullptr;
+        Close(0);
+        return false;
+    }
+    // The backing has round corners: what lies outside them stays see-through.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowModality(Qt::WindowModal);
+    CenterWindow();
+    ShowWindow(true);
+    return true;
+}
+
+int64_t MsgBox::HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) {
+    if (code == uikit::kMsgKeyDown && wParam == uikit::kKeyEscape) {
+        Answer(false);
+        return 1;
+    }
+    if (code == uikit::kMsgKeyDown && wParam == uikit::kKeyReturn) {
+        Answer(!texts_.yesButtonId.empty());
+        return 1;
+    }
+    if ((code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
+        Answer(false);
+        return 1;
+    }
+    return DefaultHandler(code, wParam, lParam);
+}
+
+void MsgBox::Answer(bool yes) {
+    if (IsClosing()) {
+        return;
+    }
+    std::function<void(bool)> answer = std::move(answer_);
+    answer_ = nullptr;
+    Close(yes ? 1 : 0);
+    if (answer) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [answer = std::move(answer), yes] { answer(yes); },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace orv

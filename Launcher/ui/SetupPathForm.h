@@ -1,0 +1,52 @@
+#pragma once
+// The install-path window before a first installation: the folder the game goes to,
+// the button to pick another one, the space it needs and the space there is. Install
+// (or Return) answers true, the close button, Escape and the system close false; the
+// answer is posted after the window closed. UI thread only.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "uikit/qt/WindowImplBase.h"
+
+namespace orv {
+
+class AppContext;
+
+// Bytes available to the user on the volume of `path`, through the context's hook when
+// it has one; false when it cannot be measured.
+bool AvailableSpace(const AppContext& context, const std::string& path, uint64_t* available);
+
+// The game folder a chosen folder gives: the folder, a separator unless it ends in one,
+// and "Orvanta Game"; "" when the result would be longer than the path limit.
+std::string InstallFolderIn(const std::string& folder);
+
+class SetupPathForm : public uikit::WindowImplBase {
+  public:
+    // `context` outlives the window. `stored` runs after a picked folder became the game
+    // folder; `answer` (may be empty) gets the result.
+    SetupPathForm(uikit::Toolkit* toolkit, AppContext& context, std::function<void()> stored,
+                  std::function<void(bool install)> answer);
+
+    QString SkinFolder() const override { return QStringLiteral("setup"); }
+    QString SkinFile() const override { return QStringLiteral("skin.xml"); }
+    QString WindowClassName() const override { return QStringLiteral("SetupPathForm"); }
+
+    void InitWindow() override;
+    int64_t HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) override;
+
+    bool Open(QWidget* owner);
+    // Shows the game folder for a chosen `folder` and, with `store`, makes it the game
+    // folder. A folder whose free space cannot be measured changes nothing.
+    void ChooseFolder(const std::string& folder, bool store);
+
+  private:
+    void ShowSpace(const std::string& folder, uint64_t available);
+    void Finish(bool install);
+
+    AppContext& context_;
+    std::function<void()> stored_;
+    std::function<void(bool)> answer_;
+};
+
+}  // namespace orv

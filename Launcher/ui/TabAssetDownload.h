@@ -1,0 +1,56 @@
+#pragma once
+// The asset band's download page: what has arrived of how much, the time left, the
+// speed, the progress bar and the pause button. UI thread only.
+#include <cstdint>
+
+#include "ui/TabAsset.h"
+
+namespace uikit {
+class Button;
+}
+
+namespace orv {
+
+class TabAssetDownload : public TabAsset {
+  public:
+    // `context` outlives the page (language index, the pause request).
+    explicit TabAssetDownload(AppContext& context) : context_(context) {}
+    void InitPage() override;
+    void ReleasePage() override;
+    void RefreshPage() override;
+
+    // Which language text holds the info line: the launcher's own update or the game's.
+    void SetLauncherUpdate(bool launcher) { launcherUpdate_ = launcher; }
+    // Whether the transfers are paused now (for RefreshPage).
+    void SetPaused(bool paused) { paused_ = paused; }
+
+    void DownloadSize(int64_t total, int64_t done);
+    void DownloadSpeed(double bytesPerSecond, int32_t remainingSeconds);
+    void DownloadPaused(bool paused);
+    // An apply reports through the check progress: the pause button goes.
+    void CheckProgress(int32_t percent);
+
+    int64_t Total() const { return total_; }
+    int64_t Done() const { return done_; }
+
+  private:
+    void ShowInfo();
+    void ShowSpeed();
+    void ShowTime();
+
+    AppContext& context_;
+    uikit::Label* info_ = nullptr;
+    uikit::Label* time_ = nullptr;
+    uikit::Label* speed_ = nullptr;
+    uikit::Progress* progress_ = nullptr;
+    uikit::Button* control_ = nullptr;
+    // The last values the flow reported.
+    int64_t total_ = 0;
+    int64_t done_ = 0;
+    double bytesPerSecond_ = 0.0;
+    int32_t remaining_ = 0;
+    bool launcherUpdate_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace orv
