@@ -116,7 +116,22 @@ bool WriteResumeRecord(const std::string& localPath, const std::vector<PartRange
                        const std::string& md5) {
     const std::string path = ResumeRecordPath(localPath);
     CreateParentDirectories(path);
-    return WriteRecordFile(path, ResumeRecordText(parts, md5));
+    // Written whole under a temporary name and renamed, but not synced: the record is
+    // rewritten every second while its parts arrive, and a sync here forces the part
+    // bytes out with it, which costs the download a seventh of its speed. A record that
+    // outlives its bytes after a power loss costs a fetch again, never a corrupt file:
+    // every finished file is MD5-checked.
+    const std::string temporary = path + ".tmp";
+    if (!WriteWholeFile(temporary, ResumeRecordText(parts, md5))) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
 }
 
 bool HasMatchingResumeRecord(const std::string& localPath, const std::string& md5) {
