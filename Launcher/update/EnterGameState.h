@@ -40,7 +40,7 @@ class EnterGameState : public State {
     explicit EnterGameState(FlowClock clock = {});
 
     int Id() const override { return kEnterGameStateId; }
-    // MSG_REFRESH, the periods, then the restart question or the game start.
+    // A refresh of the view, the periods, then the restart question or the game start.
     void Enter(State* previous) override;
     // Content reload, one queued report, the launcher check and the pre-download poll,
     // each when its period has passed.
