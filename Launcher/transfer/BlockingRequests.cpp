@@ -91,7 +91,7 @@ int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* bu
     }
     AnswerSink sink{&running_, buffer, kMaxAnswerBytes};
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    SetVerification(handle, caBundle_);
+    SetTransportRules(handle, caBundle_);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "libcurl-agent/1.0");
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPIDLE, 120L);
@@ -257,7 +257,7 @@ std::string BlockingRequests::SendReport(const std::string& body, const std::str
         curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     }
-    SetVerification(handle, caBundle_);
+    SetTransportRules(handle, caBundle_);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &KeepResponse);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);

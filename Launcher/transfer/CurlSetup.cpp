@@ -4,7 +4,9 @@
 
 namespace orv {
 
-void SetVerification(CURL* handle, const std::string& caBundle) {
+void SetTransportRules(CURL* handle, const std::string& caBundle) {
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caBundle.empty()) {

@@ -7,9 +7,11 @@
 
 namespace orv {
 
-// Peer certificate and host name verification on; `caBundle`, when not empty, replaces
-// the system's trusted roots. Nothing turns verification off.
-void SetVerification(CURL* handle, const std::string& caBundle);
+// The rules of every transfer: http and https only, for the request and for every
+// redirect it follows (addresses and redirects come from the network); peer certificate
+// and host name verification on, `caBundle`, when not empty, replacing the system's
+// trusted roots. Nothing turns verification off.
+void SetTransportRules(CURL* handle, const std::string& caBundle);
 
 // The engine's tick: the monotonic millisecond clock modulo 2147483647.
 uint32_t EngineTick();

@@ -60,7 +60,7 @@ void FileTransfers::AddPooledHandles() {
         }
         curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2_0));
         curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
-        SetVerification(handle, caBundle_);
+        SetTransportRules(handle, caBundle_);
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FileTransfers::OnWrite);
         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &FileTransfers::OnHeader);
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 10L);

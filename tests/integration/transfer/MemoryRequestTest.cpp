@@ -85,6 +85,22 @@ TEST_F(EngineTest, RequestUrlFollowsRedirects) {
     EXPECT_EQ(server_.Requests("/ip"), 1);
 }
 
+// Only http and https are spoken: a redirect (or an address) to any other scheme fails
+// the request instead of reading a local file or reaching another kind of server.
+TEST_F(EngineTest, OtherSchemesThanHttpAndHttpsAreRefused) {
+    orvtest::TempDir secret;
+    const std::string file = secret / "secret.txt";
+    ASSERT_TRUE(orv::WriteWholeFile(file, "local secret"));
+    server_.Route("/ip", [file](const HttpRequest&, int) { return Redirect("file://" + file); });
+    const orv::RequestAnswer redirected =
+        engine_.Requests().RequestUrl(server_.BaseUrl() + "ip", "");
+    EXPECT_LT(redirected.code, 0);
+    EXPECT_EQ(redirected.body.find("local secret"), std::string::npos);
+    const orv::RequestAnswer direct = engine_.Requests().RequestUrl("file://" + file, "");
+    EXPECT_LT(direct.code, 0);
+    EXPECT_EQ(direct.body.find("local secret"), std::string::npos);
+}
+
 // An engine that stopped running answers nothing: callers must not act on the answer.
 TEST_F(EngineTest, StoppedEngineAnswersNothing) {
     server_.Route("/text", [](const HttpRequest&, int) { return Reply(200, "plain text"); });
