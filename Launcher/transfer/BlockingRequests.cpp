@@ -21,12 +21,18 @@ struct AnswerSink {
     const std::atomic<bool>* running = nullptr;
     std::string* buffer = nullptr;  // nullptr: the body is discarded
     size_t cap = 0;
+    bool headOnly = false;  // the first block of the body ends the transfer
+    bool cut = false;       // the transfer was ended that way
 };
 
 size_t TakeAnswer(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<AnswerSink*>(user);
     const size_t n = size * count;
     if (!*sink->running) {
+        return 0;
+    }
+    if (sink->headOnly) {
+        sink->cut = true;
         return 0;
     }
     if (sink->buffer == nullptr) {
@@ -89,7 +95,7 @@ int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* bu
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    AnswerSink sink{&running_, buffer, kMaxAnswerBytes};
+    AnswerSink sink{&running_, buffer, kMaxAnswerBytes, request.headOnly};
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     SetTransportRules(handle, caBundle_);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "libcurl-agent/1.0");
@@ -110,7 +116,10 @@ int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* bu
     if (request.range != nullptr) {
         curl_easy_setopt(handle, CURLOPT_RANGE, request.range);
     }
-    const CURLcode result = curl_easy_perform(handle);
+    CURLcode result = curl_easy_perform(handle);
+    if (sink.cut && result == CURLE_WRITE_ERROR) {
+        result = CURLE_OK;  // the answer's first bytes were all that was wanted
+    }
     *status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, status);
     ReleaseHandle(handle);
@@ -214,8 +223,10 @@ ProbeAnswer BlockingRequests::ProbeFile(const std::string& path, const std::stri
         long status = 0;
         int result = CURLE_OK;
         try {
-            result = PerformRequest(RequestSpec{JoinUrl(base, path), body, 10, 60, "0-0"}, nullptr,
-                                    &status);
+            // A server that ignores the range sends the whole file: its status and
+            // first bytes answer the question, the rest is not read.
+            result = PerformRequest(RequestSpec{JoinUrl(base, path), body, 10, 60, "0-0", true},
+                                    nullptr, &status);
         } catch (const std::exception& e) {
             code = -2;
             message = e.what();

@@ -53,6 +53,7 @@ class BlockingRequests {
         long connectSeconds = 10;
         long totalSeconds = 60;
         const char* range = nullptr;
+        bool headOnly = false;  // the transfer ends at the first block of the body
     };
     void* NewHandle();
     void ReleaseHandle(void* handle);

@@ -85,6 +85,22 @@ TEST_F(EngineTest, RequestUrlFollowsRedirects) {
     EXPECT_EQ(server_.Requests("/ip"), 1);
 }
 
+// A server that ignores the range of the existence probe would send the whole file; the
+// probe takes the answer's status and stops at its first bytes (this body would take
+// minutes at its pace, past every time-out of the probe).
+TEST_F(EngineTest, ProbeStopsAtTheFirstBytesWhenTheRangeIsIgnored) {
+    server_.Route("/big.bin", [](const HttpRequest&, int) {
+        HttpReply reply = Reply(200, PatternBytes(4 << 20));
+        reply.bytesPerSecond = 16384;
+        return reply;
+    });
+    const orv::ProbeAnswer probe = engine_.Requests().ProbeFile("big.bin", "");
+    EXPECT_TRUE(probe.answered);
+    EXPECT_EQ(probe.code, 0) << probe.message;
+    EXPECT_TRUE(probe.exists);
+    EXPECT_EQ(server_.Requests("/big.bin"), 1);
+}
+
 // Only http and https are spoken: a redirect (or an address) to any other scheme fails
 // the request instead of reading a local file or reaching another kind of server.
 TEST_F(EngineTest, OtherSchemesThanHttpAndHttpsAreRefused) {
