@@ -62,7 +62,16 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     auto queue = [&](const PartRange& range) {
         QueueTask(urlPath, localPath, md5, size, batch, retries, addressIndex, range);
     };
+    // A fresh download writes its parts into whatever file is there; a longer one would
+    // keep its tail and fail the MD5 check, costing a whole fetch again.
+    auto cutToSize = [&] {
+        std::error_code error;
+        if (std::filesystem::file_size(localPath, error) > uint64_t(size) && !error) {
+            std::filesystem::resize_file(localPath, uint64_t(size), error);
+        }
+    };
     if (md5.empty()) {
+        cutToSize();
         queue(PartRange{0, 0, size - 1});
         return;
     }
@@ -86,6 +95,7 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         done(0, "");
         return;
     }
+    cutToSize();
     const std::vector<PartRange> parts = SplitIntoParts(size);
     for (const PartRange& part : parts) {
         queue(part);

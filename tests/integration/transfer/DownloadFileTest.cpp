@@ -87,6 +87,20 @@ TEST_F(EngineTest, Md5MismatchRefetchesWholeFileUntilLastAddressThenMinusFour) {
     EXPECT_EQ(server_.Requests("/b/m.bin"), 3);
 }
 
+// A longer file left where a fresh download goes is cut to the new size, so the download
+// succeeds with one fetch instead of failing its MD5 check and fetching again.
+TEST_F(EngineTest, LongerFileOnDiskIsCutOnAFreshDownload) {
+    const std::string content = PatternBytes(5000);
+    server_.ServeFile("/l.bin", content);
+    ASSERT_TRUE(orv::WriteWholeFile("l.bin", PatternBytes(9000, 7)));
+    Queue("l.bin", "l.bin", Md5Of(content), 5000);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(Read("l.bin"), content);
+    EXPECT_EQ(server_.Requests("/l.bin"), 1);
+}
+
 TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     Queue("empty.txt", "deep/folder/empty.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
     ASSERT_EQ(done_.size(), 1u);
