@@ -1,9 +1,9 @@
 #include "ui/MsgBox.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "ui/AssetText.h"
+#include "ui/DialogWindow.h"
 #include "uikit/qt/Toolkit.h"
 
 namespace orv {
@@ -69,17 +69,11 @@ void MsgBox::InitWindow() {
 }
 
 bool MsgBox::Open(QWidget* owner) {
-    const bool built = Create(owner, QString(), uikit::kStyleDialog);
-    if (!built) {
+    if (!OpenModalDialog(*this, owner)) {
         answer_ = nullptr;
         Close(0);
         return false;
     }
-    // The backing has round corners: what lies outside them stays see-through.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowModality(Qt::WindowModal);
-    CenterWindow();
-    ShowWindow(true);
     return true;
 }
 
@@ -107,9 +101,7 @@ void MsgBox::Answer(bool yes) {
     answer_ = nullptr;
     Close(yes ? 1 : 0);
     if (answer) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [answer = std::move(answer), yes] { answer(yes); },
-            Qt::QueuedConnection);
+        PostAnswer([answer = std::move(answer), yes] { answer(yes); });
     }
 }
 

@@ -1,7 +1,6 @@
 #include "ui/OptionsBox.h"
 
-#include <QCoreApplication>
-
+#include "ui/DialogWindow.h"
 #include "uikit/qt/Button.h"
 #include "uikit/qt/Container.h"
 
@@ -59,15 +58,11 @@ void OptionsBox::InitWindow() {
 }
 
 bool OptionsBox::Open(QWidget* owner) {
-    if (!Create(owner, QString(), uikit::kStyleDialog)) {
+    if (!OpenModalDialog(*this, owner)) {
         answer_ = nullptr;
         Close(0);
         return false;
     }
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowModality(Qt::WindowModal);
-    CenterWindow();
-    ShowWindow(true);
     return true;
 }
 
@@ -96,10 +91,7 @@ void OptionsBox::Finish(bool answer) {
     const int selected = texts_.selected;
     Close(answer ? 1 : 0);
     if (answer && callback) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [callback = std::move(callback), selected] { callback(selected); },
-            Qt::QueuedConnection);
+        PostAnswer([callback = std::move(callback), selected] { callback(selected); });
     }
 }
 

@@ -1,10 +1,9 @@
 #include "ui/SetupPathForm.h"
 
-#include <QCoreApplication>
-
 #include "app/AppContext.h"
 #include "platform/Disk.h"
 #include "ui/AssetText.h"
+#include "ui/DialogWindow.h"
 #include "ui/MsgBox.h"
 #include "uikit/qt/FolderPicker.h"
 #include "uikit/qt/Toolkit.h"
@@ -74,15 +73,11 @@ void SetupPathForm::InitWindow() {
 }
 
 bool SetupPathForm::Open(QWidget* owner) {
-    if (!Create(owner, QString(), uikit::kStyleDialog)) {
+    if (!OpenModalDialog(*this, owner)) {
         answer_ = nullptr;
         Close(0);
         return false;
     }
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowModality(Qt::WindowModal);
-    CenterWindow();
-    ShowWindow(true);
     return true;
 }
 
@@ -146,9 +141,7 @@ void SetupPathForm::Finish(bool install) {
     answer_ = nullptr;
     Close(install ? 1 : 0);
     if (answer) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [answer = std::move(answer), install] { answer(install); }, Qt::QueuedConnection);
+        PostAnswer([answer = std::move(answer), install] { answer(install); });
     }
 }
 
