@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "uikit/automation/ControlHover.h"
 #include "uikit/automation/ControlInput.h"
 #include "uikit/automation/WindowQuery.h"
 #include "uikit/automation/WindowShot.h"
@@ -83,6 +84,20 @@ bool Click(Call& call) {
     return Target(call, &window, &control) && ClickControl(control, window, call.error);
 }
 
+bool Hover(Call& call, bool enter) {
+    QWidget* window = nullptr;
+    QWidget* control = nullptr;
+    return Target(call, &window, &control) && HoverControl(control, window, enter, call.error);
+}
+
+bool Enter(Call& call) {
+    return Hover(call, true);
+}
+
+bool Leave(Call& call) {
+    return Hover(call, false);
+}
+
 bool Type(Call& call) {
     const Json::Value& text = call.request["text"];
     if (!text.isString()) {
@@ -134,9 +149,9 @@ bool Save(Call& call) {
 
 const std::map<std::string, Handler>& Handlers() {
     static const std::map<std::string, Handler> handlers = {
-        {"ping", Ping}, {"windows", ListWindows}, {"find", Find},
-        {"read", Read}, {"click", Click},         {"type", Type},
-        {"key", Key},   {"scroll", Scroll},       {"save", Save},
+        {"ping", Ping},   {"windows", ListWindows}, {"find", Find},   {"read", Read},
+        {"click", Click}, {"type", Type},           {"key", Key},     {"scroll", Scroll},
+        {"save", Save},   {"hover", Enter},         {"leave", Leave},
     };
     return handlers;
 }
