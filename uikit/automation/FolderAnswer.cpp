@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace uikit {
@@ -39,15 +40,21 @@ bool AnswerFolderPicker(const QString& folder, std::string* error) {
         *error = "not an existing folder: " + folder.toStdString();
         return false;
     }
-    // With nothing typed, the picker in folder mode answers with the folder it shows.
+    // The picker shows the folder with no name typed, so it answers with the folder
+    // itself. The answer is given only when the picker reports exactly that folder, so
+    // no check of the picker's own (which may ask in a message box) can hold the request.
     dialog->setDirectory(folder);
-    dialog->selectFile(QString());
-    // The picker's own accept (through the public slot of QDialog) checks the folder.
-    static_cast<QDialog*>(dialog.data())->accept();
-    if (!dialog.isNull() && dialog->isVisible()) {
-        *error = "the folder picker refused the folder";
+    QLineEdit* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (typed != nullptr) {
+        typed->clear();
+    }
+    const QStringList selected = dialog->selectedFiles();
+    if (selected.size() != 1 || QDir::cleanPath(selected.first()) != QDir::cleanPath(folder)) {
+        *error = "the folder picker did not take the folder: " +
+                 selected.join(QLatin1Char('|')).toStdString();
         return false;
     }
+    static_cast<QDialog*>(dialog.data())->done(QDialog::Accepted);
     return true;
 }
 

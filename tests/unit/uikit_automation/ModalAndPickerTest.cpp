@@ -129,7 +129,9 @@ TEST_F(AutomationModal, AnswersTheFolderPickerWithAFolderOrACancel) {
     const std::string chosen = games / "Games";
     std::vector<QString> answers;
     auto open = [&] {
-        auto* dialog = new QFileDialog(&main_, QStringLiteral("Pick"), QDir::homePath());
+        // Started in a folder that does not exist yet, as the install folder is.
+        auto* dialog = new QFileDialog(&main_, QStringLiteral("Pick"),
+                                       QString::fromStdString(games / "Orvanta Game"));
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly, true);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
