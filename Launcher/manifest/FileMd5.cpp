@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "manifest/Md5Digest.h"
+#include "manifest/Sha256Digest.h"
 
 namespace orv {
 
@@ -23,20 +24,23 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The digest and byte count of the whole file; false when it cannot be opened or
-// read, or when the digest library fails.
-bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
+// The digest and byte count of the whole file, and its SHA-256 in the same pass when
+// `sha256` is given; false when it cannot be opened or read, or when the digest
+// library fails.
+bool DigestFile(const std::string& path, std::string* md5, uint64_t* size,
+                std::string* sha256 = nullptr) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
     }
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     Md5Digest digest;
+    std::unique_ptr<Sha256Digest> second(sha256 ? new Sha256Digest : nullptr);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBytes]);
     uint64_t total = 0;
     for (;;) {
         const size_t got = std::fread(buffer.get(), 1, kReadBytes, file.get());
-        if (!digest.Update(buffer.get(), got)) {
+        if (!digest.Update(buffer.get(), got) || (second && !second->Update(buffer.get(), got))) {
             return false;
         }
         total += got;
@@ -50,6 +54,12 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
     *md5 = digest.Finish();
     if (md5->empty()) {
         return false;
+    }
+    if (second) {
+        *sha256 = second->Finish();
+        if (sha256->empty()) {
+            return false;
+        }
     }
     *size = total;
     return true;
@@ -75,6 +85,20 @@ bool FileHasMd5(const std::string& path, const std::string& expected) {
     std::string digest;
     uint64_t total = 0;
     return DigestFile(path, &digest, &total) && digest == expected;
+}
+
+bool FileMd5AndSha256(const std::string& path, std::string* md5, std::string* sha256) {
+    uint64_t total = 0;
+    return DigestFile(path, md5, &total, sha256);
+}
+
+bool FileHasDigests(const std::string& path, const std::string& md5, const std::string& sha256) {
+    if (sha256.empty()) {
+        return FileHasMd5(path, md5);
+    }
+    std::string gotMd5;
+    std::string gotSha256;
+    return FileMd5AndSha256(path, &gotMd5, &gotSha256) && gotMd5 == md5 && gotSha256 == sha256;
 }
 
 void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,

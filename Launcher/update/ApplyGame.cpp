@@ -50,6 +50,7 @@ bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
     patch->old = other.empty() ? patch->target : JoinPath(game, other);
     patch->patch = patch->output + flow().directory.patchExtension;
     patch->md5 = entry.md5;
+    patch->sha256 = SignedHashOf(flow().signedMaps[kind].hashes, name);
     patch->newSize = entry.size;
     patch->patchOption = flow().directory.PatchOption;
     return true;

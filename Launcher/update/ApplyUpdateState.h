@@ -59,11 +59,12 @@ class ApplyUpdateState : public State {
 
 // Builds `target` from `old` and the patch `patch` with the applier `patchOption`
 // selects (1: in memory, else streaming), writing `output`; then checks that the
-// output has `md5`. 0 on success, else the failure's error value (10000 for the
-// in-memory applier, the streaming applier's own value, -100 for a wrong MD5,
-// kPatchNoMemory when memory ran out).
+// output has `md5` (and `sha256` when not empty, hashed in the same pass). 0 on success, else the
+// failure's error value (10000 for the in-memory applier, the streaming applier's own value, -100
+// for a wrong MD5 or SHA-256, kPatchNoMemory when memory ran out).
 inline constexpr int kPatchNoMemory = -101;
 int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
-              const std::string& md5, int32_t patchOption);
+              const std::string& md5, int32_t patchOption,
+              const std::string& sha256 = std::string());
 
 }  // namespace orv

@@ -33,10 +33,12 @@ int RunGamePatch(const GamePatch& patch) {
     try {
         // An installed copy that already is the new file was moved in by an update that
         // stopped before it could record it: patching it again would corrupt it.
-        if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
+        if (MayBeNewFile(patch.target, patch.newSize) &&
+            FileHasDigests(patch.target, patch.md5, patch.sha256)) {
             return kInstalledIsNew;
         }
-        return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);
+        return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption,
+                         patch.sha256);
     } catch (const std::bad_alloc&) {
         return kPatchNoMemory;
     }

@@ -17,6 +17,7 @@ struct GamePatch {
     std::string output;  // the new file, written in the update folder
     std::string patch;   // the patch file
     std::string md5;     // the new file's MD5
+    std::string sha256;  // its signed SHA-256 (signed releases); empty: not checked
     int32_t newSize = -1;
     int32_t patchOption = 0;
 };
