@@ -120,17 +120,10 @@ bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::
 
 bool SignDocument(const std::string& keyPath, const std::string& folder, const std::string& name,
                   const std::string& fileSuffix, int64_t expires, std::string* error) {
-    KeyPtr key = ReadPrivateKey(keyPath, error);
-    if (!key) {
-        return false;
-    }
-    const std::string path = folder + "/" + name;
     std::string document;
     VersionMap map;
-    ReleaseStatement statement;
-    if (!ReadWhole(path, &document) || !ParseMapText(document, &map, nullptr) ||
-        !MapTextVersion(document, &statement.version)) {
-        *error = "cannot read the version of " + path;
+    if (!ReadWhole(folder + "/" + name, &document) || !ParseMapText(document, &map, nullptr)) {
+        *error = "cannot read " + folder + "/" + name;
         return false;
     }
     HashList hashes;
@@ -142,6 +135,23 @@ bool SignDocument(const std::string& keyPath, const std::string& folder, const s
             *error = "cannot hash " + folder + "/" + entry.first + fileSuffix;
             return false;
         }
+    }
+    return WriteSignedStatement(keyPath, folder, name, hashes, expires, error);
+}
+
+bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
+                          const std::string& name, const HashList& hashes, int64_t expires,
+                          std::string* error) {
+    KeyPtr key = ReadPrivateKey(keyPath, error);
+    if (!key) {
+        return false;
+    }
+    const std::string path = folder + "/" + name;
+    std::string document;
+    ReleaseStatement statement;
+    if (!ReadWhole(path, &document) || !MapTextVersion(document, &statement.version)) {
+        *error = "cannot read the version of " + path;
+        return false;
     }
     const std::string list = HashListText(hashes);
     statement.file = name;

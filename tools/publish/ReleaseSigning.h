@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "manifest/HashList.h"
+
 namespace orv {
 
 // Writes `prefix`.key (the private key, PEM, mode 0600) and `prefix`.pub (the public
@@ -19,6 +21,13 @@ bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::
 // statement gives the document's version and expires at `expires` (seconds since 1970).
 bool SignDocument(const std::string& keyPath, const std::string& folder, const std::string& name,
                   const std::string& fileSuffix, int64_t expires, std::string* error);
+
+// Writes the hash list `hashes` and the statement of the document `name` in `folder`,
+// signed with the key at `keyPath` (SignDocument without hashing; tests use it to sign
+// a list that does not fit the files).
+bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
+                          const std::string& name, const HashList& hashes, int64_t expires,
+                          std::string* error);
 
 // Signs every version map and patch list of the product folders of the tree `out`
 // (game, launcher, predownload), valid for `days` days from now (a negative count
