@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "FlowFixture.h"
+#include "GateAnswers.h"
+#include "ProductTree.h"
 #include "ReleaseSigning.h"
 #include "manifest/Sha256Digest.h"
 
@@ -154,6 +156,60 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         ExpectGameFolderEquals(installed);
         EXPECT_EQ(ReadFile(GameDir() + "/version_map.txt"), mapBefore);
+    }
+}
+
+TEST_F(SignedRelease, LauncherAndPreDownloadMapsMustBeSignedToo) {
+    InstallFirst();
+    const std::string otherKey = root_ / "other.key";
+    std::string error;
+
+    // The launcher flow, which ends quietly when its map is out of reach, shows the
+    // refusal and stages nothing.
+    WriteBuild("1.0.1", {{"launcher.exe", "new launcher\n"}});
+    PublishLauncher("1.0.1", {});
+    ASSERT_TRUE(orv::SignTree(otherKey, cdnDir_, 30, &error)) << error;
+    ServeTree();
+    const RunResult launcher = Run(orv::CtlCommand::kLauncherUpdate);
+    EXPECT_EQ(launcher.code, 1);
+    EXPECT_NE(launcher.err.find(
+                  "Signature Failed:launcher_version_map.txt: not signed by a trusted release key"),
+              std::string::npos)
+        << launcher.err;
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/update/launcher.exe"));
+
+    // The next version offered for pre-download: refused with the wrong key, fetched
+    // with the right one. The launcher is left out of the directory answer now.
+    orv::GateAnswerSettings gate = DefaultAnswer();
+    gate.launcherBases.clear();
+    SetGateAnswer(gate);
+    orv::ProductSettings next;
+    next.live = {builds_.at(kV2), kV2};
+    next.older = {{builds_.at(kV1), kV1}};
+    next.mapFile = "version_map.txt";
+    next.probeFile = true;
+    orv::VersionMap map;
+    ASSERT_TRUE(orv::PublishProduct(next, cdnDir_ + "/predownload", &map, &error)) << error;
+    const std::string answer = orv::PreDownloadAnswerText({Base() + "predownload/"});
+    server_.Route("/pre_download", [answer](const HttpRequest&, int) {
+        HttpReply reply;
+        reply.body = answer;
+        return reply;
+    });
+    for (const std::string& key : {otherKey, key_}) {
+        ASSERT_TRUE(orv::SignTree(key, cdnDir_, 30, &error)) << error;
+        ServeTree();
+        const RunResult run = Run(orv::CtlCommand::kPreDownload);
+        if (key == otherKey) {
+            EXPECT_NE(run.code, 0);
+            EXPECT_NE(run.err.find("Signature Failed:version_map.txt: not signed by a trusted "
+                                   "release key"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(server_.Requests("/predownload/data/big.bin"), 0);
+        } else {
+            EXPECT_EQ(run.code, 0) << run.err;
+        }
     }
 }
 
