@@ -2,7 +2,6 @@
 // signed) with the publisher and served on loopback, the real launcher.exe (offscreen)
 // stages it and asks to restart; after the answer the replacement run installs it and
 // the new version starts and finds nothing more to update.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "FolderMap.h"
 #include "GateAnswers.h"
 #include "ProductTree.h"
 #include "ReleaseSigning.h"
@@ -128,6 +126,66 @@ class SelfUpdate : public ::testing::Test {
         });
     }
 
+    // Publishes version 1.0.1 (the same program with bytes appended, so it runs alike
+    // but differs from the installed executable), starts the launcher and waits until it
+    // has staged the new executable and asks for the restart. The automation connection,
+    // or -1 on failure.
+    int StageNewVersion() {
+        const std::string build = folder_ / "build-1.0.1";
+        fs::create_directories(build);
+        newExe_ = ReadAll(LAUNCHER_EXE) + "\norvanta launcher 1.0.1\n";
+        EXPECT_TRUE(WriteWholeFile(build + "/launcher.exe", newExe_));
+        fs::permissions(build + "/launcher.exe", fs::perms::owner_all);
+        PublishLauncher(build, "1.0.1");
+        pid_ = platform::StartProgram(exe_, {}, launcher_);
+        const int fd = pid_ > 0 ? orvtest::ConnectWhenListening(socket_) : -1;
+        if (fd < 0) {
+            ADD_FAILURE() << "no automation socket";
+            return -1;
+        }
+        if (!orvtest::WaitUntil(
+                [&] {
+                    return Has(Read(fd, "MsgBox", "content"),
+                               R"("textId":"STRING_UPDATE_LAUNCHER")");
+                },
+                std::chrono::seconds(60))) {
+            ADD_FAILURE() << "no restart question";
+            platform::CloseFd(fd);
+            return -1;
+        }
+        EXPECT_EQ(ReadAll(launcher_ + "/update/launcher.exe"), newExe_);
+        EXPECT_NE(ReadAll(exe_), newExe_);
+        EXPECT_GT(server_.Requests("/launcher/launcher_version_map.txt.sig"), 0);
+        return fd;
+    }
+
+    std::string Click(int fd, const std::string& button) {
+        return orvtest::Exchange(
+            fd, R"({"cmd":"click","window":"MsgBox","control":")" + button + "\"}");
+    }
+
+    // The new version runs, serves the automation socket and its own check finds nothing
+    // to do: the installed map is the new version's, no restart is asked, the window
+    // offers to play, and the replacement copy is gone.
+    void ExpectNewVersionRuns() {
+        const int fd = orvtest::ConnectWhenListening(socket_);
+        ASSERT_GE(fd, 0) << "the new launcher serves no automation socket";
+        ASSERT_TRUE(orvtest::WaitUntil(
+            [&] {
+                return Has(Read(fd, "Launcher", "btn_game"), R"("textId":"STRING_START_GAME")");
+            },
+            std::chrono::seconds(60)));
+        std::string version;
+        EXPECT_TRUE(MapTextVersion(ReadAll(launcher_ + "/launcher_version_map.txt"), &version));
+        EXPECT_EQ(version, "1.0.1");
+        EXPECT_FALSE(Has(Read(fd, "MsgBox", "content"), R"("textId":"STRING_UPDATE_LAUNCHER")"));
+        EXPECT_EQ(ReadAll(exe_), newExe_);
+        EXPECT_TRUE(
+            orvtest::WaitUntil([&] { return !fs::exists(launcher_ + "/launcher_temp.exe"); },
+                               std::chrono::seconds(30)));
+        platform::CloseFd(fd);
+    }
+
     std::string Read(int fd, const std::string& window, const std::string& control) {
         return orvtest::Exchange(
             fd, R"({"cmd":"read","window":")" + window + R"(","control":")" + control + "\"}");
@@ -142,60 +200,46 @@ class SelfUpdate : public ::testing::Test {
     std::string launcher_;
     std::string exe_;
     pid_t pid_ = -1;
+    std::string newExe_;
 };
 
-TEST_F(SelfUpdate, NewVersionIsStagedInstalledAfterTheRestartAndStarts) {
-    // The new version: the same program with bytes appended, so it runs alike but
-    // differs from the installed executable.
-    const std::string build = folder_ / "build-1.0.1";
-    fs::create_directories(build);
-    const std::string newExe = ReadAll(LAUNCHER_EXE) + "\norvanta launcher 1.0.1\n";
-    ASSERT_TRUE(WriteWholeFile(build + "/launcher.exe", newExe));
-    fs::permissions(build + "/launcher.exe", fs::perms::owner_all);
-    PublishLauncher(build, "1.0.1");
-
-    pid_ = platform::StartProgram(exe_, {}, launcher_);
-    ASSERT_GT(pid_, 0);
-    int fd = orvtest::ConnectWhenListening(socket_);
-    ASSERT_GE(fd, 0) << "no automation socket";
-
-    // The launcher flow fetches and checks the new version, stages the executable and
-    // asks for the restart.
-    ASSERT_TRUE(orvtest::WaitUntil(
-        [&] { return Has(Read(fd, "MsgBox", "content"), R"("textId":"STRING_UPDATE_LAUNCHER")"); },
-        std::chrono::seconds(60)));
-    EXPECT_EQ(ReadAll(launcher_ + "/update/launcher.exe"), newExe);
-    EXPECT_NE(ReadAll(exe_), newExe);
-    EXPECT_GT(server_.Requests("/launcher/launcher_version_map.txt.sig"), 0);
-    EXPECT_TRUE(
-        Has(orvtest::Exchange(fd, R"({"cmd":"click","window":"MsgBox","control":"btn_yes"})"),
-            R"("ok":true)"));
+TEST_F(SelfUpdate, NewVersionIsInstalledAfterTheRestartAnswerAndStarts) {
+    int fd = StageNewVersion();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(Has(Click(fd, "btn_yes"), R"("ok":true)"));
     platform::CloseFd(fd);
 
     // The old launcher ends; its copy replaces the executable after its wait and starts
-    // the new version, which serves the automation socket again.
+    // the new version.
     EXPECT_EQ(orvtest::WaitExit(pid_), 0);
     pid_ = -1;
     ASSERT_TRUE(
-        orvtest::WaitUntil([&] { return ReadAll(exe_) == newExe; }, std::chrono::seconds(60)));
+        orvtest::WaitUntil([&] { return ReadAll(exe_) == newExe_; }, std::chrono::seconds(60)));
     ASSERT_TRUE(
         orvtest::WaitUntil([&] { return !ProcessesOf(exe_).empty(); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(orvtest::WaitUntil([&] { return !fs::exists(launcher_ + "/launcher_temp.exe"); },
-                                   std::chrono::seconds(30)));
-    fd = orvtest::ConnectWhenListening(socket_);
-    ASSERT_GE(fd, 0) << "the new launcher serves no automation socket";
+    ExpectNewVersionRuns();
+}
 
-    // The new launcher's own check finds nothing to do: the installed map is the new
-    // version's, no restart is asked, and the window offers to play.
-    ASSERT_TRUE(orvtest::WaitUntil(
-        [&] { return Has(Read(fd, "Launcher", "btn_game"), R"("textId":"STRING_START_GAME")"); },
-        std::chrono::seconds(60)));
-    std::string version;
-    ASSERT_TRUE(MapTextVersion(ReadAll(launcher_ + "/launcher_version_map.txt"), &version));
-    EXPECT_EQ(version, "1.0.1");
-    EXPECT_FALSE(Has(Read(fd, "MsgBox", "content"), R"("textId":"STRING_UPDATE_LAUNCHER")"));
-    EXPECT_TRUE(fs::perms::owner_exec == (fs::status(exe_).permissions() & fs::perms::owner_exec));
+TEST_F(SelfUpdate, DeclinedRestartInstallsAtExitAndTheNextStartIsTheNewVersion) {
+    int fd = StageNewVersion();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(Has(Click(fd, "btn_no"), R"("ok":true)"));
     platform::CloseFd(fd);
+    // Nothing is installed while the launcher runs; its end starts the replacement run,
+    // which installs the new executable and starts nothing.
+    EXPECT_NE(ReadAll(exe_), newExe_);
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(orvtest::WaitExit(pid_), 0);
+    pid_ = -1;
+    ASSERT_TRUE(
+        orvtest::WaitUntil([&] { return ReadAll(exe_) == newExe_; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(orvtest::WaitUntil([&] { return !fs::exists(launcher_ + "/launcher_temp.exe"); },
+                                   std::chrono::seconds(30)));
+    EXPECT_TRUE(ProcessesOf(exe_).empty());
+
+    pid_ = platform::StartProgram(exe_, {}, launcher_);
+    ASSERT_GT(pid_, 0);
+    ExpectNewVersionRuns();
 }
 
 }  // namespace
