@@ -51,7 +51,9 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         return;
     }
     if (size <= 0) {
-        if (!FileExists(localPath)) {
+        // A file left over with other content would otherwise pass as the empty one.
+        std::error_code sizeError;
+        if (!FileExists(localPath) || std::filesystem::file_size(localPath, sizeError) != 0) {
             CreateParentDirectories(localPath);
             WriteWholeFile(localPath, "");
         }

@@ -108,6 +108,12 @@ TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     EXPECT_TRUE(orv::FileExists("deep/folder/empty.txt"));
     EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
     EXPECT_EQ(server_.Requests("/empty.txt"), 0);
+    // A file left over with other content is emptied, not taken as the empty file.
+    ASSERT_TRUE(orv::WriteWholeFile("stale.txt", "left over"));
+    Queue("stale.txt", "stale.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
+    ASSERT_EQ(done_.size(), 2u);
+    EXPECT_EQ(done_[1].code, 0);
+    EXPECT_EQ(Read("stale.txt"), "");
 }
 
 TEST_F(EngineTest, NoAddressFailsAtOnce) {
