@@ -88,10 +88,15 @@ class SelfUpdate : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (const pid_t pid : ProcessesOf(exe_)) {
-            ::kill(pid, SIGTERM);
+        // A replacement copy still waiting would start a launcher after the test: the
+        // copy ends first, then every launcher of this folder.
+        const std::string copy = launcher_ + "/launcher_temp.exe";
+        for (const std::string& path : {copy, copy + " (deleted)", exe_}) {
+            for (const pid_t pid : ProcessesOf(path)) {
+                ::kill(pid, SIGTERM);
+            }
+            orvtest::WaitUntil([&] { return ProcessesOf(path).empty(); }, std::chrono::seconds(10));
         }
-        orvtest::WaitUntil([&] { return ProcessesOf(exe_).empty(); }, std::chrono::seconds(10));
         orvtest::StopChild(pid_);
         server_.Stop();
     }
