@@ -45,11 +45,12 @@ bool RequestPatchState::CheckSignedList(const std::string& url, const std::strin
     SignedRelease release;
     std::string refusal;
     const std::string& target = flow().signedMaps[kind].version;
-    if (FetchSignedRelease(flow(), PatchFolderPath(flow(), kind, "patch_list.txt"),
-                           "patch_list.txt", body, "", &release, &refusal) &&
-        release.version != target) {
+    if (!FetchSignedRelease(flow(), PatchFolderPath(flow(), kind, "patch_list.txt"),
+                            "patch_list.txt", body, "", &release, &refusal)) {
+        // The refusal says why.
+    } else if (release.version != target) {
         refusal = "patch_list.txt: signed for version " + release.version + ", not " + target;
-    } else if (refusal.empty()) {
+    } else {
         flow().signedPatches[kind] = std::move(release.hashes);
         return true;
     }

@@ -135,6 +135,20 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
              });
          },
          "patch_list.txt: content does not match its signed statement"},
+        {"patch list of another version",
+         [&] {
+             Publish(kV2, {kV1}, "", 30, [&] {
+                 const std::string folder = game + "/patchs/10077_1_1";
+                 std::string list = ReadFile(folder + "/patch_list.txt");
+                 list.replace(list.find("10077_1_2"), 9, "10077_1_9");
+                 WriteFile(folder + "/patch_list.txt", list);
+                 std::string error;
+                 ASSERT_TRUE(orv::SignDocument(key_, folder, "patch_list.txt", ".patch",
+                                               std::time(nullptr) + 3600, &error))
+                     << error;
+             });
+         },
+         "patch_list.txt: signed for version 10077_1_9, not 10077_1_2"},
         {"replayed older version",
          [&] {
              // The second version is installed first; the server then offers the first.
