@@ -1,6 +1,7 @@
 // File downloads against the test server: the retry rule, statuses, MD5 retries, part
 // splitting and the answers that must not land in the file.
 #include "EngineFixture.h"
+#include "manifest/Sha256Digest.h"
 
 namespace orvtest {
 namespace {
@@ -85,6 +86,39 @@ TEST_F(EngineTest, Md5MismatchRefetchesWholeFileUntilLastAddressThenMinusFour) {
     EXPECT_EQ(done_[0].message, "check md5 error");
     EXPECT_EQ(server_.Requests("/a/m.bin"), 3);
     EXPECT_EQ(server_.Requests("/b/m.bin"), 3);
+}
+
+// A file with a signed SHA-256 must have it as well as the MD5: a file already on disk
+// is taken only with both, and bytes that match the MD5 but not the SHA-256 are fetched
+// again over every address and then refused with their own message.
+TEST_F(EngineTest, Sha256IsCheckedBesideTheMd5) {
+    const std::string content = PatternBytes(5000, 3);
+    server_.ServeFile("/s.bin", content);
+    const std::string wrong = orv::Sha256Hex("other bytes");
+    const struct {
+        const char* what;
+        std::string sha256;
+        int code;
+        int requests;
+    } cases[] = {
+        {"right SHA-256: the file on disk is taken", orv::Sha256Hex(content), 0, 0},
+        {"wrong SHA-256: fetched three times, then refused", wrong, -4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(orv::WriteWholeFile("s.bin", content));
+        done_.clear();
+        const int before = server_.Requests("/s.bin");
+        engine_.Files().DownloadFile("s.bin", "s.bin", Md5Of(content), 5000, batch_, 0, 0,
+                                     c.sha256);
+        ASSERT_TRUE(PumpUntilDone());
+        ASSERT_EQ(done_.size(), 1u);
+        EXPECT_EQ(done_[0].code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(done_[0].message, orv::kSha256Mismatch);
+        }
+        EXPECT_EQ(server_.Requests("/s.bin") - before, c.requests);
+    }
 }
 
 // A longer file left where a fresh download goes is cut to the new size, so the download
