@@ -80,7 +80,7 @@ bool HashCache::Load(const std::string& path) {
     }
     std::lock_guard<std::mutex> guard(mutex_);
     entries_ = ok ? std::move(loaded) : std::unordered_map<std::string, Entry>();
-    changed_ = !ok;
+    changed_ = !ok && FileExists(path);  // a damaged file is replaced at the next Save
     return ok;
 }
 

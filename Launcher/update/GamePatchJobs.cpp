@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "manifest/FileMd5.h"
+#include "manifest/HashCache.h"
 #include "update/ApplyUpdateState.h"
 
 namespace orv {
@@ -25,6 +26,15 @@ bool MayBeNewFile(const std::string& path, int32_t newSize) {
     return newSize < 0 || size > uintmax_t(INT32_MAX) || size == uintmax_t(newSize);
 }
 
+// The installed copy's MD5 equals `md5`; through the cache when there is one.
+bool InstalledHasMd5(const GamePatch& patch) {
+    if (patch.cache == nullptr) {
+        return FileHasMd5(patch.target, patch.md5);
+    }
+    std::string md5;
+    return patch.cache->Md5Of(patch.name, patch.target, &md5, nullptr) && md5 == patch.md5;
+}
+
 }  // namespace
 
 int RunGamePatch(const GamePatch& patch) {
@@ -33,7 +43,7 @@ int RunGamePatch(const GamePatch& patch) {
     try {
         // An installed copy that already is the new file was moved in by an update that
         // stopped before it could record it: patching it again would corrupt it.
-        if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
+        if (MayBeNewFile(patch.target, patch.newSize) && InstalledHasMd5(patch)) {
             return kInstalledIsNew;
         }
         return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);

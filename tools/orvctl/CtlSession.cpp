@@ -179,6 +179,7 @@ void Session::FirstFlow(int kind) {
         return;
     }
     if (options_.command == CtlCommand::kRepair) {
+        flow_.fullHash = options_.full;
         ForgetInstalledMap(flow_);
     }
     if (options_.command == CtlCommand::kStatus) {

@@ -123,6 +123,40 @@ TEST_F(GameFlow, RepairRestoresCorruptedAndDeletedFiles) {
     EXPECT_TRUE(fs::exists(GameDir() + "/ZEMA_Data/Resources/unity default resources"));
 }
 
+// Status checks the installed files against the installed map: a flipped bit (with the
+// old modification time put back), a truncated file and a deleted one are each named,
+// and a repair (also a full one) clears them.
+TEST_F(GameFlow, StatusNamesDamagedFilesUntilRepaired) {
+    InstallFirst();
+    RunResult status = Run(orv::CtlCommand::kStatus);
+    ASSERT_EQ(status.code, 0) << status.err;
+    EXPECT_NE(status.out.find("match the installed map"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("none needed"), std::string::npos) << status.out;
+
+    std::string exe = FirstBuild().at("ZEMA.exe");
+    exe[1234] = char(exe[1234] ^ 0x10);
+    const auto written = fs::last_write_time(GameDir() + "/ZEMA.exe");
+    WriteFile(GameDir() + "/ZEMA.exe", exe);
+    fs::last_write_time(GameDir() + "/ZEMA.exe", written);
+    fs::resize_file(GameDir() + "/data/big.bin", 1000);
+    fs::remove(GameDir() + "/data/small.txt");
+    status = Run(orv::CtlCommand::kStatus);
+    ASSERT_EQ(status.code, 0) << status.err;
+    for (const char* line : {"3 of", "changed: ZEMA.exe", "wrong size: data/big.bin",
+                             "missing: data/small.txt", "repair needed"}) {
+        EXPECT_NE(status.out.find(line), std::string::npos) << line << "\n" << status.out;
+    }
+    EXPECT_EQ(status.out.find("none needed"), std::string::npos) << status.out;
+
+    for (bool full : {false, true}) {
+        const RunResult run = Run(orv::CtlCommand::kRepair, false, "", full);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ExpectGameFolderEquals(FirstBuild());
+        status = Run(orv::CtlCommand::kStatus);
+        EXPECT_NE(status.out.find("none needed"), std::string::npos) << status.out;
+    }
+}
+
 TEST_F(GameFlow, ApplyRecordOfTheSameVersionSkipsAppliedFiles) {
     InstallFirst();
     PublishSecond();
