@@ -8,6 +8,7 @@
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
 #include "update/StateAnswers.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
 
@@ -40,6 +41,14 @@ void RequestPatchState::Tick() {
         // not the query's failure: the update would fetch whole files.
         result = 1;
         flow().SetState(std::make_unique<EnterGameState>());
+        return;
+    }
+    if (kind == kGameFlow) {
+        // The space check knows the patches' sizes now. This state is gone once the
+        // call returns.
+        GoAfterSpaceCheck(flow(), *this, [](Flow& flow) {
+            flow.SetState(std::make_unique<DownloadFilesState>(kGameFlow));
+        });
         return;
     }
     flow().SetState(std::make_unique<DownloadFilesState>(kind));

@@ -4,6 +4,7 @@
 
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
+#include "base/SpaceText.h"
 #include "base/TextUtil.h"
 #include "manifest/HashCache.h"
 #include "manifest/VersionMap.h"
@@ -67,6 +68,25 @@ void AddInstalledLines(const CtlStatus& status, std::vector<std::string>* lines)
     }
 }
 
+void AddSpaceLines(const CtlStatus& status, std::vector<std::string>* lines) {
+    for (const VolumeSpace& volume : status.space) {
+        std::string line = "space:            ";
+        if (!volume.measured) {
+            line += "need " + ReadableSize(volume.need) + " on " + volume.volume +
+                    " (free space unknown)";
+        } else if (volume.available < volume.need) {
+            line += NotEnoughSpaceText(volume.volume, volume.need, volume.available);
+        } else {
+            line += "need " + ReadableSize(volume.need) + " on " + volume.volume + " (free " +
+                    ReadableSize(volume.available) + ")";
+        }
+        if (!status.spaceKnown) {
+            line += "; the map gives no sizes";
+        }
+        lines->push_back(line);
+    }
+}
+
 // "1 changed, 2 of the wrong size, 1 missing".
 std::string RepairText(const InstalledCheck& check) {
     std::string text;
@@ -105,6 +125,11 @@ CtlStatus GatherStatus(Flow& flow) {
         }
     }
     CheckInstalled(status.gameFolder, &status);
+    if (!update.empty()) {
+        const SpaceNeed need = GameSpaceNeed(flow);
+        status.spaceKnown = need.known;
+        status.space = GameVolumeSpace(flow, need);
+    }
     return status;
 }
 
@@ -131,6 +156,7 @@ std::vector<std::string> StatusLines(const CtlStatus& status) {
                         std::to_string(status.patches) + " as patches), " +
                         SizeText(uint64_t(status.fetchBytes)) + " to fetch");
     }
+    AddSpaceLines(status, &lines);
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "manifest/InstalledCheck.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
 
@@ -19,6 +20,9 @@ struct CtlStatus {
     // The installed files against the installed map (checked only when both exist).
     bool filesChecked = false;
     InstalledCheck installed;
+    // The space the update needs, per volume (empty when nothing is to be fetched).
+    bool spaceKnown = false;  // false: the map gives no sizes, the fixed figure stands
+    std::vector<VolumeSpace> space;
 };
 
 class Flow;

@@ -96,6 +96,7 @@ TEST_F(GameFlow, UpdateEndsEqualToTheNewBuild) {
         const RunResult status = Run(orv::CtlCommand::kStatus);
         ASSERT_EQ(status.code, 0) << status.err;
         EXPECT_NE(status.out.find("5 files"), std::string::npos) << status.out;
+        EXPECT_NE(status.out.find("space:            need "), std::string::npos) << status.out;
         // A check leaves no fetched map behind: it would read as an interrupted update.
         EXPECT_FALSE(fs::exists(GameDir() + "/tmp_version_map.txt"));
 
