@@ -99,6 +99,9 @@ std::vector<VolumeSpace> GameVolumeSpace(Flow& flow, const SpaceNeed& need) {
 bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue) {
     AppContext& context = flow.Context();
     const SpaceNeed need = GameSpaceNeed(flow);
+    if (need.known) {
+        context.gameSpaceNeed = need.game;
+    }
     for (const VolumeSpace& volume : GameVolumeSpace(flow, need)) {
         if (!volume.measured) {
             MessageBoxRequest notice;
