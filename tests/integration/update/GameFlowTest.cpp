@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "FlowFixture.h"
+#include "manifest/HashCache.h"
+#include "manifest/VersionMap.h"
+#include "platform/FileStamp.h"
 #include "update/ApplyRecord.h"
 
 namespace orvtest {
@@ -156,6 +159,35 @@ TEST_F(GameFlow, StatusNamesDamagedFilesUntilRepaired) {
         status = Run(orv::CtlCommand::kStatus);
         EXPECT_NE(status.out.find("none needed"), std::string::npos) << status.out;
     }
+}
+
+// A repair trusts the hash cache for a file whose stamp has not changed, even when its
+// bytes went bad underneath (as on a failing disk); repair --full reads every file and
+// restores it.
+TEST_F(GameFlow, FullRepairIgnoresTheHashCache) {
+    InstallFirst();
+    orv::VersionMap installed;
+    ASSERT_TRUE(orv::ReadMapFile(GameDir() + "/version_map.txt", &installed, nullptr));
+    const std::string big = GameDir() + "/data/big.bin";
+    std::string bytes = FirstBuild().at("data/big.bin");
+    bytes[100] = char(bytes[100] ^ 1);
+    WriteFile(big, bytes);
+    platform::FileStamp s;
+    ASSERT_TRUE(platform::StampOf(big, &s));
+    // The entry claims the right digest for the file as it now stands, hashed later.
+    const std::string line = installed.at("data/big.bin").md5 + " " + std::to_string(s.size) + " " +
+                             std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) +
+                             " " + std::to_string(s.inode) + " " + std::to_string(s.device) + " " +
+                             std::to_string(s.changedNs + 5000000000) + " data/big.bin\n";
+    WriteFile(GameDir() + "/" + orv::kHashCacheFile, "orv-hash-cache 1\n" + line);
+
+    RunResult run = Run(orv::CtlCommand::kRepair);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadFile(big), bytes);
+
+    run = Run(orv::CtlCommand::kRepair, false, "", true);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(FirstBuild());
 }
 
 TEST_F(GameFlow, ApplyRecordOfTheSameVersionSkipsAppliedFiles) {
