@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "support/CurrentDir.h"
+#include "support/FlowHarness.h"
+#include "support/TempDir.h"
+#include "update/FlowPaths.h"
+#include "update/UpdateSpace.h"
+
 namespace orv {
 namespace {
 
@@ -151,6 +160,32 @@ TEST(SpaceNeed, FromMapsAndFolderContents) {
             EXPECT_EQ(need.update, c.updateVolume);
         }
     }
+}
+
+// The flow's need reads the folders: the installed copy's size, the bytes of a patch
+// already downloaded, and a download whose length was set before its bytes arrived
+// (sparse) counting as nothing downloaded.
+TEST(SpaceNeed, GameFlowReadsTheFolders) {
+    orvtest::TempDir dir;
+    orvtest::CurrentDir inside(dir.path());
+    std::filesystem::create_directories(dir / "game");
+    std::filesystem::create_directories(dir / "update");
+    std::ofstream(dir / "game/big", std::ios::binary) << std::string(4800, 'o');
+    std::ofstream(dir / "update/big.patch", std::ios::binary) << std::string(200, 'p');
+    std::ofstream(dir / "update/whole", std::ios::binary).close();
+    std::filesystem::resize_file(dir / "update/whole", 1000);
+
+    orvtest::FlowHarness harness;
+    Flow& flow = harness.flow;
+    flow.settings.gamePath = dir / "game";
+    flow.directory.PatchOption = 2;
+    const FlowPaths paths = FlowPathsOf(flow, kGameFlow);
+    flow.Versions().VersionKey(paths.updateKey) = {{"big", {kMd5, 5000}}, {"whole", {kMd5, 1000}}};
+    flow.Versions().VersionKey(paths.patchKey) = {{"big", {kMd5, 300}}};
+    const SpaceNeed need = GameSpaceNeed(flow);
+    ASSERT_TRUE(need.known);
+    EXPECT_EQ(need.fetch, 100u + 1000u);
+    EXPECT_EQ(need.game, 1100u + 5000u);  // one volume: the patched result on top
 }
 
 }  // namespace
