@@ -93,10 +93,14 @@ bool HashCache::Save(const std::string& path) {
         }
         for (const auto& [name, entry] : entries_) {
             const platform::FileStamp& s = entry.stamp;
-            text += entry.md5 + ' ' + std::to_string(s.size) + ' ' + std::to_string(s.modifiedNs) +
-                    ' ' + std::to_string(s.changedNs) + ' ' + std::to_string(s.inode) + ' ' +
-                    std::to_string(s.device) + ' ' + std::to_string(entry.hashedNs) + ' ' + name +
-                    '\n';
+            const std::string line =
+                entry.md5 + ' ' + std::to_string(s.size) + ' ' + std::to_string(s.modifiedNs) +
+                ' ' + std::to_string(s.changedNs) + ' ' + std::to_string(s.inode) + ' ' +
+                std::to_string(s.device) + ' ' + std::to_string(entry.hashedNs) + ' ' + name + '\n';
+            // Entries that would make the file larger than Load reads are left out.
+            if (text.size() + line.size() <= kHashCacheMaxBytes) {
+                text += line;
+            }
         }
         changed_ = false;
     }
