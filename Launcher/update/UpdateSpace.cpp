@@ -1,6 +1,7 @@
 // The disk-space check of game updates.
 #include "update/UpdateSpace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
