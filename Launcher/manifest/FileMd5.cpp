@@ -102,7 +102,8 @@ bool FileHasDigests(const std::string& path, const std::string& md5, const std::
 }
 
 void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
-                      const std::function<void(size_t index, const FileDigest& digest)>& onFile) {
+                      const std::function<void(size_t index, const FileDigest& digest)>& onFile,
+                      const FileHasher& hasher) {
     std::vector<FileDigest> digests(paths.size());
     std::vector<bool> done(paths.size(), false);
     std::mutex lock;
@@ -111,7 +112,11 @@ void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
     auto work = [&] {
         for (size_t i = next++; i < paths.size(); i = next++) {
             FileDigest digest;
-            digest.ok = FileMd5(paths[i], &digest.md5, &digest.size);
+            if (hasher) {
+                digest = hasher(i, paths[i]);
+            } else {
+                digest.ok = FileMd5(paths[i], &digest.md5, &digest.size);
+            }
             std::lock_guard<std::mutex> guard(lock);
             digests[i] = std::move(digest);
             done[i] = true;

@@ -33,11 +33,15 @@ struct FileDigest {
     int32_t size = 0;
 };
 
-// Hashes every file of `paths` (as FileMd5) on `threads` threads of its own and hands
-// each outcome to `onFile` on the calling thread, in list order, as soon as it and
-// every one before it are in. Returns after the last. Hashes on the calling thread
-// when no thread can be started.
+// How one file of a list is hashed: FileMd5 when empty. Called on the hashing threads.
+using FileHasher = std::function<FileDigest(size_t index, const std::string& path)>;
+
+// Hashes every file of `paths` (as FileMd5, or through `hasher`) on `threads` threads of
+// its own and hands each outcome to `onFile` on the calling thread, in list order, as
+// soon as it and every one before it are in. Returns after the last. Hashes on the
+// calling thread when no thread can be started.
 void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
-                      const std::function<void(size_t index, const FileDigest& digest)>& onFile);
+                      const std::function<void(size_t index, const FileDigest& digest)>& onFile,
+                      const FileHasher& hasher = {});
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
+#include "base/PathUtil.h"
 #include "manifest/Md5Pipe.h"
 #include "patch/ApplyPatch.h"
 #include "patch/ApplyPatchInMemory.h"
@@ -82,6 +83,7 @@ void ApplyUpdateState::Enter(State*) {
     applyTotal_ = int32_t(pending_.size());
     scanned_ = 0;
     patchJobs_.Clear();
+    hashCache_.Load(JoinPath(GameFolder(flow()), kHashCacheFile));
     failed_.clear();
     flow().View().CheckProgress(0);
 }
@@ -116,6 +118,9 @@ void ApplyUpdateState::Exit(State*) {
     pending_.clear();
     scanned_ = 0;
     patchJobs_.Clear();
+    if (kind == kGameFlow) {
+        hashCache_.Save(JoinPath(GameFolder(flow()), kHashCacheFile));
+    }
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "manifest/HashCache.h"
 #include "update/ApplyRecord.h"
 #include "update/GamePatchJobs.h"
 #include "update/State.h"
@@ -39,7 +40,7 @@ class ApplyUpdateState : public State {
     bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
     // The paths and target of one game file's patch; false (with *error when given) for
     // a name that is no safe path.
-    bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error) const;
+    bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error);
     // Starts patches of the pending names ahead of the loop, while fewer than
     // GamePatchJobs::kParallel run.
     void StartPatchJobs(bool usePatches);
@@ -51,6 +52,9 @@ class ApplyUpdateState : public State {
     std::deque<std::string> pending_;
     // How many names at the front of pending_ StartPatchJobs has looked at.
     size_t scanned_ = 0;
+    // The game folder's hash cache, shared with the patch jobs (declared before them, so
+    // it outlives them).
+    HashCache hashCache_;
     GamePatchJobs patchJobs_;
     std::vector<std::string> failed_;
     ApplyRecord record_;

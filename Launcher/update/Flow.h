@@ -143,6 +143,9 @@ class Flow {
     // The resting state runs no periodic launcher check and no pre-download poll by
     // itself (a front end that drives them).
     bool idleChecksOff = false;
+    // Hashing the game folder reads every file, whatever its hash cache says (a full
+    // repair); the cache is rebuilt from what was read.
+    bool fullHash = false;
     // When the resting state last reloaded the content, checked for a launcher update
     // and polled for a pre-download (flow milliseconds; they outlive the state).
     uint32_t lastContentReloadMs = 0;

@@ -10,6 +10,7 @@
 #include "update/FlowPaths.h"
 #include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
 
@@ -74,6 +75,14 @@ void RequestPatchState::Tick() {
         // not the query's failure: the update would fetch whole files.
         result = 1;
         flow().SetState(std::make_unique<EnterGameState>());
+        return;
+    }
+    if (kind == kGameFlow) {
+        // The space check knows the patches' sizes now. This state is gone once the
+        // call returns.
+        GoAfterSpaceCheck(flow(), *this, [](Flow& flow) {
+            flow.SetState(std::make_unique<DownloadFilesState>(kGameFlow));
+        });
         return;
     }
     flow().SetState(std::make_unique<DownloadFilesState>(kind));
