@@ -3,6 +3,7 @@
 // inside its text padding, optionally on several lines, and optionally with a gradient
 // fill ("gradient_text") and a gradient outline ("gradient_outline").
 #include <QLinearGradient>
+#include <QStyle>
 
 #include "uikit/qt/Control.h"
 
@@ -25,7 +26,10 @@ class Label : public Control {
     // The text colour for the current state.
     virtual QColor CurrentTextColour() const;
     void PaintText(QPainter& painter);
-    QRect TextRect() const { return rect().marginsRemoved(textPadding_); }
+    // The padded text area; left and right padding trade places right to left.
+    QRect TextRect() const {
+        return QStyle::visualRect(layoutDirection(), rect(), rect().marginsRemoved(textPadding_));
+    }
 
     QColor disabledTextColour_;
 
