@@ -164,6 +164,8 @@ BUILT_SHOTS = {
     "main-check": "checking the game files: the check page",
     "main-none": "installed and idle: no asset band page",
     "msgbox-question": "a question with two buttons",
+    "msgbox-game-running": "play while the game runs: the instance notice (kept from an "
+                           "earlier run)",
 }
 
 
