@@ -89,7 +89,10 @@ class SettingsWindow : public FlowFixture {
                          std::chrono::seconds(seconds));
     }
     bool WaitOpened(const std::string& line) {
-        return WaitUntil([&] { return HasLine(opened_, line); }, std::chrono::seconds(10));
+        const bool opened =
+            WaitUntil([&] { return HasLine(opened_, line); }, std::chrono::seconds(10));
+        EXPECT_TRUE(opened) << "opened: " << ReadFile(opened_);
+        return opened;
     }
 
     FileSet files_;
@@ -122,7 +125,8 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
     const std::string type =
         R"({"cmd":"type","window":"SettingForm","control":"text_speed","text":")";
     EXPECT_TRUE(Has(Request(type + "20000\"}"), R"("ok":true)"));
-    EXPECT_TRUE(Has(Read("SettingForm", "text_speed"), R"("text":"10240")"));
+    EXPECT_TRUE(Has(Read("SettingForm", "text_speed"), R"("text":"10240")"))
+        << Read("SettingForm", "text_speed");
     for (int i = 0; i < 5; ++i) {
         Request(R"({"cmd":"key","window":"SettingForm","key":"Backspace"})");
     }
@@ -153,16 +157,17 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
     ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")", 60));
 
     // The privacy link and a community button reach the browser opener with their
-    // addresses from the presentation configuration.
+    // addresses from the presentation configuration (the fixture's settings keep the
+    // language of index 0, zh_TW).
     ASSERT_TRUE(WaitFor("Launcher", "btn_settings", R"("enabled":true)"));
     ASSERT_TRUE(Click("Launcher", "btn_settings"));
     ASSERT_TRUE(WaitFor("SettingForm", "btn_privacy", R"("visible":true)"));
     ASSERT_TRUE(Click("SettingForm", "btn_privacy"));
-    EXPECT_TRUE(WaitOpened("1|https://www.orvanta.example/tw/privacy"));
+    EXPECT_TRUE(WaitOpened("1|https://www.orvanta.example/tw/zh_TW/privacy"));
     ASSERT_TRUE(Click("SettingForm", "btn_cancel"));
     ASSERT_TRUE(WaitFor("Launcher", "btn_settings", R"("enabled":true)"));
     ASSERT_TRUE(Click("Launcher", "Forum_forum"));
-    EXPECT_TRUE(WaitOpened("1|https://www.orvanta.example/tw/forum"));
+    EXPECT_TRUE(WaitOpened("1|https://www.orvanta.example/tw/zh_TW/forum"));
 }
 
 TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
@@ -190,7 +195,7 @@ TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
     const char* shots = std::getenv("ORV_SHOT_DIR");
     if (shots != nullptr) {
         Request(R"({"cmd":"save","window":"Launcher","path":")" + std::string(shots) +
-                "/main-news-en.png\"}");
+                "/main-news-zh_TW.png\"}");
     }
 }
 

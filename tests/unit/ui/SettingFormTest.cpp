@@ -128,9 +128,9 @@ TEST_F(SettingFormTest, SpeedFieldsClampAndCommitOnReturnAndFocusLoss) {
     ASSERT_TRUE(speed->isEnabled());
     settings_->activateWindow();
     speed->SetFocus();
-    speed->Field()->selectAll();
-    Type(speed->Field(), "20000");
+    Type(speed->Field(), "20000");  // after the "4096" it shows
     EXPECT_EQ(speed->Text(), "10240");  // at once, before it is committed
+    EXPECT_EQ(speed->property("orvText").toString(), "10240");
 
     // Return in this field commits it and leaves the window open.
     speed->Field()->selectAll();
