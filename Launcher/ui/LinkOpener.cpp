@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/AppContext.h"
 #include "platform/OpenUrl.h"
 #include "uikit/qt/Button.h"
 #include "uikit/qt/Container.h"
@@ -15,20 +16,19 @@ constexpr const char* kForumPrefix = "Forum_";
 
 }  // namespace
 
-std::string LinkAddress(const PresentationTables& tables, const std::string& keyOrUrl,
-                        bool resolve) {
+std::string LinkAddress(const AppContext& context, const std::string& keyOrUrl, bool resolve) {
     if (!resolve) {
         return keyOrUrl;
     }
-    auto found = tables.urls.find(keyOrUrl);
-    return found != tables.urls.end() ? found->second : std::string();
+    auto found = context.presentation.urls.find(keyOrUrl);
+    return found != context.presentation.urls.end() ? found->second : std::string();
 }
 
-bool OpenLink(const PresentationTables& tables, const std::string& keyOrUrl, bool resolve) {
+bool OpenLink(const AppContext& context, const std::string& keyOrUrl, bool resolve) {
     if (keyOrUrl.empty()) {
         return false;
     }
-    const std::string url = LinkAddress(tables, keyOrUrl, resolve);
+    const std::string url = LinkAddress(context, keyOrUrl, resolve);
     if (url.empty()) {
         return false;
     }
@@ -50,13 +50,13 @@ std::string CommunityAction(const std::string& name) {
                : name;
 }
 
-void BuildLinkButtons(uikit::Container* row, const PresentationTables& tables,
+void BuildLinkButtons(uikit::Container* row, const AppContext& context,
                       const std::function<void(const std::string& key)>& clicked) {
     if (row == nullptr) {
         return;
     }
     row->RemoveAll();
-    for (const PresentationLink& link : tables.linkButtons) {
+    for (const PresentationLink& link : context.presentation.linkButtons) {
         auto* button = new uikit::Button;
         button->SetContext(row->GetToolkit(), row->SkinFolder());
         button->SetNameUtf8(link.urlKey);

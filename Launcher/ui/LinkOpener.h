@@ -5,22 +5,22 @@
 #include <functional>
 #include <string>
 
-#include "config/PresentationConfig.h"
-
 namespace uikit {
 class Container;
 }  // namespace uikit
 
 namespace orv {
 
-// The address `keyOrUrl` stands for: with `resolve` the URL table's entry of that key
+class AppContext;
+
+// The address `keyOrUrl` stands for: with `resolve` the entry of the context's URL table of that
+// key
 // ("" when the table has none), otherwise the argument itself.
-std::string LinkAddress(const PresentationTables& tables, const std::string& keyOrUrl,
-                        bool resolve);
+std::string LinkAddress(const AppContext& context, const std::string& keyOrUrl, bool resolve);
 
 // Opens LinkAddress in the browser. False when there was nothing to open or the address
 // was refused (only http and https addresses are opened; a refusal is logged).
-bool OpenLink(const PresentationTables& tables, const std::string& keyOrUrl, bool resolve);
+bool OpenLink(const AppContext& context, const std::string& keyOrUrl, bool resolve);
 
 // The report action of a link button named `name`: the name without a leading "Forum_".
 std::string CommunityAction(const std::string& name);
@@ -28,7 +28,7 @@ std::string CommunityAction(const std::string& name);
 // Replaces the children of `row` with one button per entry of the link list: named by
 // its link key, with its normal and hot images and its tooltip; a click runs `clicked`
 // with the key.
-void BuildLinkButtons(uikit::Container* row, const PresentationTables& tables,
+void BuildLinkButtons(uikit::Container* row, const AppContext& context,
                       const std::function<void(const std::string& key)>& clicked);
 
 }  // namespace orv

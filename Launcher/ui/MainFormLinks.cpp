@@ -25,12 +25,12 @@ void MainForm::OpenSettings() {
 }
 
 void MainForm::OpenLink(const std::string& keyOrUrl, bool resolve) {
-    orv::OpenLink(context_.presentation, keyOrUrl, resolve);
+    orv::OpenLink(context_, keyOrUrl, resolve);
 }
 
 void MainForm::BuildLinks() {
     auto* row = qobject_cast<uikit::Container*>(FindControl("jump_links"));
-    BuildLinkButtons(row, context_.presentation, [this](const std::string& key) {
+    BuildLinkButtons(row, context_, [this](const std::string& key) {
         OpenLink(key, true);
         context_.PostReport("community", CommunityAction(key));
     });

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "config/EnvSettings.h"
+#include "app/AppContext.h"
 #include "ui/SettingPages.h"
 #include "uikit/qt/WindowImplBase.h"
 #include "update/FlowView.h"
@@ -19,8 +19,6 @@ class ListBox;
 }  // namespace uikit
 
 namespace orv {
-
-class AppContext;
 
 // What the settings window needs of its owner.
 struct SettingHost {

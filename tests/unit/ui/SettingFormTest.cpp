@@ -5,6 +5,7 @@
 
 #include "config/EnvSettings.h"
 #include "ui/LinkOpener.h"
+#include "ui/NewsView.h"
 #include "ui/SettingForm.h"
 #include "ui/SpeedText.h"
 #include "uikit/qt/Container.h"
@@ -128,7 +129,7 @@ TEST_F(SettingFormTest, SpeedFieldsClampAndCommitOnReturnAndFocusLoss) {
     ASSERT_TRUE(speed->isEnabled());
     settings_->activateWindow();
     speed->SetFocus();
-    Type(speed->Field(), "20000");  // after the "4096" it shows
+    Type(speed->Field(), "20000");      // after the "4096" it shows
     EXPECT_EQ(speed->Text(), "10240");  // at once, before it is committed
     EXPECT_EQ(speed->property("orvText").toString(), "10240");
 
@@ -261,17 +262,41 @@ TEST_F(SettingFormTest, TabsFollowTheScrollAndScrollToTheirPage) {
 }
 
 TEST(Links, KeysResolveThroughTheUrlTable) {
-    PresentationTables tables;
-    tables.urls = {{"Privacy", "https://example.test/privacy"}, {"Forum_discord", "ftp://x/"}};
-    EXPECT_EQ(LinkAddress(tables, "Privacy", true), "https://example.test/privacy");
-    EXPECT_EQ(LinkAddress(tables, "Service", true), "");
-    EXPECT_EQ(LinkAddress(tables, "https://a.test/", false), "https://a.test/");
+    AppContext context;
+    context.presentation.urls = {{"Privacy", "https://example.test/privacy"},
+                                 {"Forum_discord", "ftp://x/"}};
+    EXPECT_EQ(LinkAddress(context, "Privacy", true), "https://example.test/privacy");
+    EXPECT_EQ(LinkAddress(context, "Service", true), "");
+    EXPECT_EQ(LinkAddress(context, "https://a.test/", false), "https://a.test/");
     // Nothing to open, a missing key and a refused scheme open nothing.
-    EXPECT_FALSE(OpenLink(tables, "", true));
-    EXPECT_FALSE(OpenLink(tables, "Service", true));
-    EXPECT_FALSE(OpenLink(tables, "Forum_discord", true));
+    EXPECT_FALSE(OpenLink(context, "", true));
+    EXPECT_FALSE(OpenLink(context, "Service", true));
+    EXPECT_FALSE(OpenLink(context, "Forum_discord", true));
     EXPECT_EQ(CommunityAction("Forum_discord"), "discord");
     EXPECT_EQ(CommunityAction("FAQ"), "FAQ");
+}
+
+TEST(News, AddressFromTheOverrideOrTheDirectoryWithTheLanguage) {
+    EXPECT_EQ(NewsAddress("http://local.test/n", "https://d.test/a?x=1", "ko"),
+              "http://local.test/n");
+    EXPECT_EQ(NewsAddress("", "https://d.test/a?x=1", "ko"), "https://d.test/a?x=1&lang=ko");
+    EXPECT_EQ(NewsAddress("", "https://d.test/a?x=1", ""), "https://d.test/a?x=1&lang=en");
+    EXPECT_EQ(NewsAddress("", "", "ko"), "");
+}
+
+TEST_F(MainFormTest, NewsViewLoadsTheDirectoryAddressAndStaysHiddenUntilLoaded) {
+    auto* news = dynamic_cast<NewsView*>(Find("webview"));
+    ASSERT_NE(news, nullptr);
+    EXPECT_FALSE(news->WantsVisible());
+    EXPECT_EQ(news->Address(), "");
+    FlowSnapshot flow = State(7, kGameFlow);
+    flow.activityAddr = "https://d.test/a?x=1";
+    form_->Refresh(flow);
+    EXPECT_EQ(news->Address(), "https://d.test/a?x=1&lang=en");
+    EXPECT_EQ(news->property("orvText").toString(), "https://d.test/a?x=1&lang=en");
+    // Without the web engine nothing loads: the stand-in stays hidden.
+    EXPECT_FALSE(news->WantsVisible());
+    EXPECT_FALSE(news->Loaded());
 }
 
 }  // namespace
