@@ -3,7 +3,15 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 
+#include <atomic>
+
+#include "app/Messages.h"
+#include "app/WindowNames.h"
 #include "config/EnvSettings.h"
+#include "integration/app/ProcessWait.h"
+#include "platform/InstanceLock.h"
+#include "platform/RuntimeDir.h"
+#include "platform/WindowEndpoint.h"
 #include "ui/LinkOpener.h"
 #include "ui/NewsView.h"
 #include "ui/SettingForm.h"
@@ -11,6 +19,7 @@
 #include "uikit/qt/Container.h"
 #include "uikit/qt/ListBox.h"
 #include "uikit/qt/RichEdit.h"
+#include "unit/platform/ScopedEnv.h"
 #include "unit/ui/MainFormFixture.h"
 
 namespace orv {
@@ -282,6 +291,36 @@ TEST(News, AddressFromTheOverrideOrTheDirectoryWithTheLanguage) {
     EXPECT_EQ(NewsAddress("", "https://d.test/a?x=1", "ko"), "https://d.test/a?x=1&lang=ko");
     EXPECT_EQ(NewsAddress("", "https://d.test/a?x=1", ""), "https://d.test/a?x=1&lang=en");
     EXPECT_EQ(NewsAddress("", "", "ko"), "");
+}
+
+TEST_F(SettingFormTest, RepairWhileTheGameRunsBringsItToTheFrontInstead) {
+    // A game of our own in a private runtime folder: the instance lock and a window.
+    orvtest::TempDir runtimeHome;
+    orvtest::ScopedEnv xdg("XDG_RUNTIME_DIR", runtimeHome.path());
+    std::string runtime;
+    std::string error;
+    ASSERT_TRUE(platform::EnsureRuntimeDir(&runtime, &error)) << error;
+    platform::InstanceLock instance;
+    ASSERT_TRUE(instance.TryAcquire(runtime + "/" + kGameInstanceName + ".lock"));
+    std::atomic<int> shown{0};
+    platform::WindowEndpoint game;
+    ASSERT_TRUE(game.Open(
+        runtime, kGameWindowClass,
+        [&shown](const platform::WindowMessage& message, bool) {
+            shown += message.code == MSG_SHOW_FRONT ? 1 : 0;
+            return int64_t{1};
+        },
+        &error))
+        << error;
+
+    ASSERT_TRUE(WriteWholeFile(game_ / "version_map.txt", "map"));
+    Setting("btn_repair_game")->Activate();
+    RunEvents();
+    EXPECT_EQ(OpenWindow("SettingForm"), nullptr);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(FileExists(game_ / "version_map.txt")) << "repaired while the game ran";
+    EXPECT_TRUE(orvtest::WaitUntil([&shown] { return shown > 0; }));
+    game.Close();
 }
 
 TEST_F(MainFormTest, NewsViewLoadsTheDirectoryAddressAndStaysHiddenUntilLoaded) {
