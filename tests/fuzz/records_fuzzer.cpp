@@ -1,7 +1,8 @@
 // Fuzz entry for the records on disk that a player or another program can edit: the
 // settings, the download record, setting.json and extra_config.txt. The input is
 // written to a file and read by each reader; settings and the download record that
-// are read must survive a write and a second read unchanged.
+// are read must settle after one write: a second write and read changes nothing (the
+// first may normalise text that is not valid UTF-8).
 #include <unistd.h>
 
 #include <cstddef>
@@ -58,18 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     orv::EnvSettings settings;
     if (orv::ReadSettings(input, &settings)) {
-        orv::EnvSettings reread;
-        if (!orv::WriteSettings(again, settings) || !orv::ReadSettings(again, &reread) ||
-            !SameSettings(settings, reread)) {
+        orv::EnvSettings once;
+        orv::EnvSettings twice;
+        if (!orv::WriteSettings(again, settings) || !orv::ReadSettings(again, &once) ||
+            !orv::WriteSettings(again, once) || !orv::ReadSettings(again, &twice) ||
+            !SameSettings(once, twice)) {
             std::abort();
         }
     }
 
     orv::LogRecord record;
     if (orv::ReadRecord(input, &record)) {
-        orv::LogRecord reread;
-        if (!orv::WriteRecord(again, record) || !orv::ReadRecord(again, &reread) ||
-            !SameRecord(record, reread)) {
+        orv::LogRecord once;
+        orv::LogRecord twice;
+        if (!orv::WriteRecord(again, record) || !orv::ReadRecord(again, &once) ||
+            !orv::WriteRecord(again, once) || !orv::ReadRecord(again, &twice) ||
+            !SameRecord(once, twice)) {
             std::abort();
         }
     }
