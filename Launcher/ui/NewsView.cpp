@@ -73,6 +73,7 @@ void NewsView::Load(const std::string& url) {
 void NewsView::Finished(bool ok) {
     // A page that failed leaves the view hidden; the rest of the window goes on.
     if (!ok) {
+        setProperty("orvValue", -1);
         return;
     }
     loaded_ = true;

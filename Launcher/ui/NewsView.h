@@ -4,7 +4,7 @@
 // when a page has loaded; a page's request for a new window opens the address in the
 // player's browser and never navigates the view. For the automation, "orvText" holds
 // the address the view is at (the one asked for until the page reports its own) and
-// "orvValue" 1 once a page has loaded (else 0). UI thread.
+// "orvValue" 1 once a page has loaded, -1 when loading failed, else 0. UI thread.
 #include <functional>
 #include <string>
 

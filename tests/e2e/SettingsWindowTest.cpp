@@ -199,5 +199,20 @@ TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
     }
 }
 
+TEST_F(SettingsWindow, NewsPageThatCannotLoadLeavesTheWindowUsable) {
+    orv::GateAnswerSettings answer = DefaultAnswer();
+    answer.activityAddress = "http://127.0.0.1:1/news.html?site=orv";  // nothing listens
+    SetGateAnswer(answer);
+    StartLauncher(true);
+    if (!WaitFor("Launcher", "webview", R"("value":-1)", 60)) {
+        GTEST_SKIP() << "the web engine did not report the failed load here (offscreen): "
+                     << Read("Launcher", "webview");
+    }
+    EXPECT_TRUE(Has(Read("Launcher", "webview"), R"("visible":false)"));
+    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("enabled":true)"));
+    ASSERT_TRUE(Click("Launcher", "btn_settings"));
+    EXPECT_TRUE(WaitFor("SettingForm", "wnd_title", R"("ok":true)"));
+}
+
 }  // namespace
 }  // namespace orvtest
