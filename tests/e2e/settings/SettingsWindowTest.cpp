@@ -170,6 +170,41 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
     EXPECT_TRUE(WaitOpened("1|https://www.orvanta.example/tw/zh_TW/forum"));
 }
 
+TEST_F(SettingsWindow, GameFolderNeedsTheClientAndShowsItsVersion) {
+    // The launcher starts with a game folder that holds nothing.
+    const std::string empty = root_ / "empty";
+    fs::create_directories(empty);
+    orv::EnvSettings settings;
+    settings.gamePath = empty;
+    ASSERT_TRUE(orv::WriteSettings(LauncherDir() + "/save/EnvConfig.json", settings));
+    StartLauncher(false);
+    ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_GET_GAME")"));
+    ASSERT_TRUE(Click("Launcher", "btn_settings"));
+    ASSERT_TRUE(WaitFor("SettingForm", "btn_find_game", R"("enabled":true)"));
+
+    // A folder without the game client is refused with its message.
+    ASSERT_TRUE(Click("SettingForm", "btn_find_game"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Has(Request(R"({"cmd":"folder","path":")" + empty + "\"}"), R"("ok":true)");
+    }));
+    ASSERT_TRUE(WaitFor("MsgBox", "content", R"("textId":"STRING_ERROR_INVALID_GAME_PATH")"));
+    ASSERT_TRUE(Click("MsgBox", "btn_yes"));
+
+    // The installed game folder is taken at once and its version shown.
+    ASSERT_TRUE(WaitFor("SettingForm", "btn_find_game", R"("enabled":true)"));
+    ASSERT_TRUE(Click("SettingForm", "btn_find_game"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Has(Request(R"({"cmd":"folder","path":")" + GameDir() + "\"}"), R"("ok":true)");
+    }));
+    EXPECT_TRUE(WaitFor("SettingForm", "text_game_path", R"("text":")" + GameDir() + "\""));
+    EXPECT_TRUE(WaitFor("SettingForm", "label_game_version", "1.0.1"));
+    orv::EnvSettings stored;
+    ASSERT_TRUE(orv::ReadSettings(LauncherDir() + "/save/EnvConfig.json", &stored));
+    EXPECT_EQ(stored.gamePath, GameDir());
+    ASSERT_TRUE(Click("SettingForm", "btn_cancel"));
+    EXPECT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")"));
+}
+
 TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
     const std::string popup = Base() + "popup.html";
     server_.Route("/news.html", [popup](const HttpRequest&, int) {
