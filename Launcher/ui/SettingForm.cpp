@@ -27,6 +27,12 @@ SettingForm::SettingForm(uikit::Toolkit* toolkit, AppContext& context, SettingHo
 
 void SettingForm::InitWindow() {
     settings_ = context_.env;
+    // Right to left the tab column is on the right: so is the backing's darker column.
+    if (layoutDirection() == Qt::RightToLeft) {
+        if (uikit::Control* root = FindControl("root")) {
+            root->SetBkImage(QStringLiteral("img_bg_rtl.png"));
+        }
+    }
     for (const char* name : {"btn_close", "btn_cancel"}) {
         AttachClick(name, [this](uikit::Control*) {
             Finish(false);
