@@ -168,6 +168,20 @@ BUILT_SHOTS = {
                            "earlier run)",
 }
 
+# Pictures other tests write into the same folder (not made by this script).
+OTHER_SHOTS = """
+The news view and the link row: `main-news-zh_TW.png`, saved through the automation socket
+by the end-to-end test `SettingsWindow.NewsViewShowsThePageAndSendsNewWindowsToTheBrowser`
+(`tests/e2e`, with `ORV_SHOT_DIR` set) while the web view shows a page served on 127.0.0.1.
+
+The settings window from the offscreen test `SettingShots` (`tests/unit/ui`; run it like
+`MainFormShots` with `--gtest_filter=SettingShots*`), each page scrolled to the top of the
+list: `settings-general-LANG.png` (start with the system, closing, automatic updates, the two
+speed limits), `settings-files-LANG.png` (the game folder with its picker button, repair),
+`settings-version-LANG.png` (launcher and game versions with their update buttons, the two
+document links).
+"""
+
 
 def write_readme(out):
     pictures = {}
@@ -192,10 +206,12 @@ def write_readme(out):
     ]
     descriptions = dict(SHOTS, **BUILT_SHOTS)
     for name, languages in sorted(pictures.items()):
+        if name not in descriptions:
+            continue
         lines.append("| `%s-LANG.png` | %s | %s |" % (name, " ".join(languages),
                                                       descriptions.get(name, "")))
     with open(os.path.join(out, "README.md"), "w") as readme:
-        readme.write("\n".join(lines) + "\n")
+        readme.write("\n".join(lines) + "\n" + OTHER_SHOTS)
 
 
 def main():

@@ -217,10 +217,10 @@ void Control::DrawImage(QPainter& painter, const SkinImage& image, const QRect& 
         return;
     }
     const QRect source = image.source.isNull() ? image.pixmap.rect() : image.source;
-    // A placed image keeps its side of the control: mirrored in a right-to-left window.
-    const QRect dest =
-        image.dest.isNull() ? rect : QStyle::visualRect(layoutDirection(), rect, image.dest);
-    painter.drawPixmap(dest, image.pixmap, source);
+    // A placed image (a radio's circle) sits on the other side in a right-to-left window.
+    painter.drawPixmap(
+        image.dest.isNull() ? rect : QStyle::visualRect(layoutDirection(), rect, image.dest),
+        image.pixmap, source);
 }
 
 void Control::ReportProblem(const std::string& message) {

@@ -3,7 +3,6 @@
 // inside its text padding, optionally on several lines, and optionally with a gradient
 // fill ("gradient_text") and a gradient outline ("gradient_outline").
 #include <QLinearGradient>
-#include <QStyle>
 
 #include "uikit/qt/Control.h"
 
@@ -26,10 +25,8 @@ class Label : public Control {
     // The text colour for the current state.
     virtual QColor CurrentTextColour() const;
     void PaintText(QPainter& painter);
-    // The padded text area; left and right padding trade places right to left.
-    QRect TextRect() const {
-        return QStyle::visualRect(layoutDirection(), rect(), rect().marginsRemoved(textPadding_));
-    }
+    // The room for the text: the padding's left and right trade places right to left.
+    QRect TextRect() const;
 
     QColor disabledTextColour_;
 
