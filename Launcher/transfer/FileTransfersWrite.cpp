@@ -90,10 +90,17 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
     }
+    // A record whose parts are all in was left by a run that stopped before the file's
+    // check: the check decides, so a good file is kept instead of fetched again.
     if (FileExists(localPath) && FileHasMd5(localPath, md5)) {
+        RemoveFile(ResumeRecordPath(localPath));
         AddDownloaded(size);
         done(0, "");
         return;
+    }
+    if (verdict == RecordVerdict::kComplete) {
+        RemoveFile(localPath);
+        RemoveFile(ResumeRecordPath(localPath));
     }
     cutToSize();
     const std::vector<PartRange> parts = SplitIntoParts(size);

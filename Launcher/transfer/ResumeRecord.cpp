@@ -81,7 +81,10 @@ RecordVerdict ParseResumeRecord(const std::string& text, const std::string& md5,
             parts.push_back(part);
         }
     }
-    if (parts.empty() || !OpenPartsDisjoint(parts)) {
+    if (parts.empty()) {
+        return list.empty() ? RecordVerdict::kStale : RecordVerdict::kComplete;
+    }
+    if (!OpenPartsDisjoint(parts)) {
         return RecordVerdict::kStale;
     }
     *open = std::move(parts);

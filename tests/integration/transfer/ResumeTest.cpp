@@ -34,7 +34,7 @@ TEST_F(ResumeTest, UnusableRecordsRestartFromZero) {
     };
     const Case cases[] = {
         {"other md5", orv::ResumeRecordText({{0, 50000, 99999}}, std::string(32, 'a'))},
-        {"all parts complete", orv::ResumeRecordText({{0, 100000, 99999}}, "MD5")},
+        {"all parts complete, wrong file", orv::ResumeRecordText({{0, 100000, 99999}}, "MD5")},
         {"overlapping parts", orv::ResumeRecordText({{0, 0, 60000}, {1, 50000, 99999}}, "MD5")},
         {"end past the file", orv::ResumeRecordText({{0, 50000, 100000}}, "MD5")},
     };
@@ -60,6 +60,21 @@ TEST_F(ResumeTest, UnusableRecordsRestartFromZero) {
         EXPECT_EQ(Read("r.bin"), content_);
         EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
     }
+}
+
+// A run stopped between the last byte and the file's check: the check is made now and
+// the file kept.
+TEST_F(ResumeTest, AllPartsCompleteWithRightFileIsKept) {
+    ASSERT_TRUE(orv::WriteWholeFile("r.bin", content_));
+    ASSERT_TRUE(orv::WriteResumeRecord("r.bin", {{0, 60000, 59999}, {1, 100000, 99999}}, md5_));
+    Queue("r.bin", "r.bin", md5_, kSize);
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), kSize);
+    EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
+    EXPECT_EQ(server_.Requests("/r.bin"), 0);
+    EXPECT_EQ(Read("r.bin"), content_);
+    EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
 }
 
 TEST_F(ResumeTest, InvalidJsonWithRightFileIsDoneAtOnce) {
