@@ -261,7 +261,13 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
             *error = "no transfer handle";
             return false;
         }
-        std::string url = JoinUrl(current[size_t(task.addressIndex)], task.urlPath);
+        // The name is escaped only here: callers, records and lookups keep it as it is.
+        const std::string escaped = EscapeUrlPath(task.urlPath);
+        if (escaped.empty() && !task.urlPath.empty()) {
+            *error = "escape failed:" + task.urlPath;
+            return false;
+        }
+        std::string url = JoinUrl(current[size_t(task.addressIndex)], escaped);
         if (webExtraParam_) {
             url += "?t=" + std::to_string(currentTick_);
         }

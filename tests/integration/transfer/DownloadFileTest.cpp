@@ -101,6 +101,23 @@ TEST_F(EngineTest, LongerFileOnDiskIsCutOnAFreshDownload) {
     EXPECT_EQ(server_.Requests("/l.bin"), 1);
 }
 
+// Names that are not valid in a URL as they stand reach the server as their own file;
+// the caller hears of the name it queued.
+TEST_F(EngineTest, NamesAreEscapedInTheRequestOnly) {
+    const std::string content = PatternBytes(5000, 9);
+    const std::string name = "dir one/a b#c?.dat";
+    server_.ServeFile("/" + name, content);
+    server_.ServeFile("/dir one/a b", "wrong file");
+    Queue(name, "local/" + name, Md5Of(content), int32_t(content.size()));
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(done_[0].url, name);
+    EXPECT_EQ(Read("local/" + name), content);
+    ASSERT_EQ(server_.Requests("/" + name), 1);
+    EXPECT_EQ(server_.RequestsOf("/" + name)[0].rawPath, "/dir%20one/a%20b%23c%3F.dat");
+    EXPECT_EQ(server_.Requests("/dir one/a b"), 0);
+}
+
 TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     Queue("empty.txt", "deep/folder/empty.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
     ASSERT_EQ(done_.size(), 1u);
