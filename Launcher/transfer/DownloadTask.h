@@ -44,6 +44,10 @@ struct DownloadTask {
     ReceivePacer pacer;
     bool pacedPause = false;
 
+    // The system error of a failed seek or write: the part stops there, keeping what
+    // was written, and the batch ends instead of retrying into a full disk.
+    int writeError = 0;
+
     bool Complete() const { return begin > end; }
 };
 

@@ -125,6 +125,11 @@ class FileTransfers {
     // AdvanceAttempt, and when an address is left the task goes to the back of the
     // waiting queue (true); otherwise the caller ends it with its final code.
     bool Retry(TaskPtr& task);
+    // A part whose file could not be written ends its whole batch: its other parts stop
+    // (records kept) and the batch hears kWriteFailed with WriteErrorText once.
+    void EndBatchOnWriteError(TaskPtr task);
+    // The no-space message (volume, need, free) for a full disk, else the error number.
+    std::string WriteErrorText(const DownloadTask& task) const;
     // FinishTask notifying while running, then the task is released. While files wait
     // for their digest, the end waits behind them, so callers hear of files in the
     // order their transfers ended.

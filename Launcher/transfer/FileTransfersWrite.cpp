@@ -301,22 +301,32 @@ size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
     if (n == 0) {
         return 0;
     }
-    auto fields = [&]() {
+    auto fields = [&](int error) {
         return task.urlPath + ":" + std::to_string(n) + ":begin:" + std::to_string(task.begin) +
-               ":end:" + std::to_string(task.end) + ":errno:" + std::to_string(errno) + "\n";
+               ":end:" + std::to_string(task.end) + ":errno:" + std::to_string(error) + "\n";
     };
-    bool recordDue = false;
+    errno = 0;
     if (std::fseek(task.file, long(task.begin), SEEK_SET) != 0) {
-        WriteTrace("recv seek failed:" + fields());
-    } else if (std::fwrite(data, 1, n, task.file) != n) {
-        WriteTrace("recv write failed:" + fields());
-    } else {
-        task.begin += int32_t(n);
-        if (uint32_t(currentTick_ - task.lastFlushTick) >= 1000 || task.Complete()) {
-            task.lastFlushTick = currentTick_;
-            std::fflush(task.file);
-            recordDue = true;
-        }
+        task.writeError = errno != 0 ? errno : EIO;
+        WriteTrace("recv seek failed:" + fields(task.writeError));
+        return 0;
+    }
+    const size_t written = std::fwrite(data, 1, n, task.file);
+    if (written != n) {
+        // What did land is kept and recorded; returning short stops the transfer.
+        task.writeError = errno != 0 ? errno : EIO;
+        WriteTrace("recv write failed:" + fields(task.writeError));
+        task.begin += int32_t(written);
+        AddDownloaded(int64_t(written));
+        SaveRecordOf(task);
+        return 0;
+    }
+    bool recordDue = false;
+    task.begin += int32_t(n);
+    if (uint32_t(currentTick_ - task.lastFlushTick) >= 1000 || task.Complete()) {
+        task.lastFlushTick = currentTick_;
+        std::fflush(task.file);
+        recordDue = true;
     }
     AddDownloaded(int64_t(n));
     if (recordDue) {
