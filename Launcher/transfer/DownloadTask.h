@@ -44,6 +44,10 @@ struct DownloadTask {
     ReceivePacer pacer;
     bool pacedPause = false;
 
+    // Whether the player paused the batch during this attempt: a failure of such an
+    // attempt (a time-out while held, say) spends no attempt.
+    bool pausedInAttempt = false;
+
     // The system error of a failed seek or write: the part stops there, keeping what
     // was written, and the batch ends instead of retrying into a full disk.
     int writeError = 0;

@@ -156,6 +156,7 @@ class FileTransfers {
     int64_t limits_[2] = {0, 0};  // per-transfer limits of modes 0 and 1
     bool webExtraParam_ = false;
     std::string caBundle_;
+    int32_t partTimeoutSeconds_ = 240;
 
     void* multi_ = nullptr;
     std::deque<TaskPtr> waiting_;
