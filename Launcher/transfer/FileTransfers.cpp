@@ -111,7 +111,6 @@ TransferProgress FileTransfers::Progress() const {
     progress.running = ActiveCount();
     progress.totalBytes = totalBytes_;
     progress.doneBytes = downloadedBytes_;
-    progress.tick = currentTick_;
     return progress;
 }
 

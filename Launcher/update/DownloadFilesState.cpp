@@ -136,7 +136,7 @@ void DownloadFilesState::BuildDownloads() {
         engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_);
     }
     engine.Files().SetTotalBytes(total);
-    engine.Speed().SetBatchStart(FlowTickMs());
+    engine.Speed().StartBatchClock();
     flow().View().DownloadSize(uint64_t(total), engine.Files().DownloadedBytes());
 }
 

@@ -341,7 +341,7 @@ void PreDownloadState::BuildPreDownloads() {
         }
     }
     engine.Files().SetTotalBytes(total);
-    engine.Speed().SetBatchStart(FlowTickMs());
+    engine.Speed().StartBatchClock();
     flow().View().DownloadSize(uint64_t(total), engine.Files().DownloadedBytes());
     flow().View().PreDownloadPage(2, 1);
     context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 3);
