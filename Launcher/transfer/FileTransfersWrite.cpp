@@ -20,6 +20,8 @@ namespace orv {
 
 namespace {
 
+constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
+
 void RemoveFile(const std::string& path) {
     std::error_code error;
     std::filesystem::remove(path, error);
@@ -51,9 +53,17 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         return;
     }
     if (size <= 0) {
-        if (!FileExists(localPath)) {
-            CreateParentDirectories(localPath);
-            WriteWholeFile(localPath, "");
+        // An empty file is still checked: its MD5 must be that of no bytes. Whatever
+        // lies at the path (a stale partial download) is cut to nothing.
+        if (size < 0 || (!md5.empty() && md5 != kEmptyMd5)) {
+            done(kBadSize, "bad size:" + std::to_string(size) + "," + md5);
+            return;
+        }
+        RemoveFile(ResumeRecordPath(localPath));
+        CreateParentDirectories(localPath);
+        if (!WriteWholeFile(localPath, "")) {
+            done(kWriteFailed, "write:(" + localPath + ") failed,errno:" + std::to_string(errno));
+            return;
         }
         done(0, "");
         return;

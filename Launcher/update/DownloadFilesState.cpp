@@ -1,5 +1,6 @@
 #include "update/DownloadFilesState.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/AppContext.h"
@@ -132,7 +133,7 @@ void DownloadFilesState::BuildDownloads() {
             }
         }
         ++queuedCount_;
-        total += wanted.size;
+        total += std::max<int64_t>(0, wanted.size);
         engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_);
     }
     engine.Files().SetTotalBytes(total);

@@ -332,7 +332,7 @@ void PreDownloadState::BuildPreDownloads() {
     remaining_ = int32_t(items.size());
     int64_t total = 0;
     for (const auto& [local, item] : items) {
-        total += item.size;
+        total += std::max<int64_t>(0, item.size);
     }
     for (const auto& [local, item] : items) {
         engine.Files().DownloadFile(item.remote, local, item.md5, item.size, batch_);

@@ -127,6 +127,39 @@ TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     EXPECT_EQ(server_.Requests("/empty.txt"), 0);
 }
 
+// A listed size of 0 or less fetches nothing; only an empty file with the MD5 of no
+// bytes is accepted, and it replaces whatever lay at the path.
+TEST_F(EngineTest, EmptyAndNegativeSizesAreCheckedNotTrusted) {
+    const std::string kEmpty = "d41d8cd98f00b204e9800998ecf8427e";
+    struct Case {
+        const char* name;
+        std::string md5;
+        int32_t size;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"empty md5 of no bytes", kEmpty, 0, 0},
+        {"no md5", "", 0, 0},
+        {"size 0 for a file with bytes", Md5Of("data"), 0, orv::kBadSize},
+        {"negative size", kEmpty, -5, orv::kBadSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(orv::WriteWholeFile("z.bin", "stale partial download"));
+        done_.clear();
+        Queue("z.bin", "z.bin", c.md5, c.size);
+        ASSERT_EQ(done_.size(), 1u);
+        EXPECT_EQ(done_[0].code, c.code) << done_[0].message;
+        if (c.code == 0) {
+            EXPECT_TRUE(orv::FileExists("z.bin"));
+            EXPECT_EQ(Read("z.bin"), "");
+        }
+        EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
+        EXPECT_EQ(engine_.Files().DownloadedBytes(), 0);
+    }
+    EXPECT_EQ(server_.Requests("/z.bin"), 0);
+}
+
 TEST_F(EngineTest, NoAddressFailsAtOnce) {
     UseAddresses({});
     engine_.Addresses().SelectDownload();
