@@ -11,6 +11,7 @@
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
+#include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
@@ -98,6 +99,7 @@ void DownloadFilesState::BuildDownloads() {
     engine.ResetSpeedStats();
     queuedCount_ = 0;
     finishedCount_ = 0;
+    patchNames_.clear();
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const std::string& extension = flow().directory.patchExtension;
     int64_t total = 0;
@@ -108,11 +110,13 @@ void DownloadFilesState::BuildDownloads() {
         std::string remote = name;
         std::string local = name;
         VersionEntry wanted = entry;
-        auto patch = usePatches ? patches.find(name) : patches.end();
+        auto patch = usePatches && flow().wholeFileNames.count(name) == 0 ? patches.find(name)
+                                                                          : patches.end();
         if (patch != patches.end()) {
             remote = PatchFolderPath(flow(), kind, name + extension);
             local = name + extension;
             wanted = patch->second;
+            patchNames_[remote] = name;
         }
         std::string localPath;
         std::string error;
@@ -150,11 +154,38 @@ void DownloadFilesState::Fail(int code, const std::string& message, const std::s
 
 void DownloadFilesState::OnFileFinished(int code, const std::string& url,
                                         const std::string& error) {
+    if (code < 0 && code != kWriteFailed && FetchWholeInstead(url, error)) {
+        return;
+    }
     if (code < 0) {
         Fail(code, error, url);
     } else {
         ++finishedCount_;
     }
+}
+
+bool DownloadFilesState::FetchWholeInstead(const std::string& url, const std::string& error) {
+    auto patch = patchNames_.find(url);
+    if (kind != kGameFlow || patch == patchNames_.end() || result < 0) {
+        return false;
+    }
+    const std::string name = patch->second;
+    if (!flow().wholeFileNames.insert(name).second) {
+        return true;  // another part of the same patch; the whole file is queued
+    }
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& update = flow().Versions().VersionKey(paths.updateKey);
+    auto entry = update.find(name);
+    std::string localPath;
+    if (entry == update.end() || !ResolveMapPath(UpdateFolder(), name, &localPath, nullptr)) {
+        return false;
+    }
+    WriteTrace("patch fallback:" + url + ":" + error + ":fetching " + name + " whole\n");
+    DownloadEngine& engine = flow().Engine();
+    engine.Files().SetTotalBytes(engine.Files().TotalBytes() +
+                                 std::max<int64_t>(0, entry->second.size));
+    engine.Files().DownloadFile(name, localPath, entry->second.md5, entry->second.size, batch_);
+    return true;
 }
 
 void DownloadFilesState::Tick() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ class Flow {
     bool launcherNoticePending = true;
     bool ForceUpdateLauncher = false;
     int32_t skinReloadMarker = 0;
+    // Game names whose patch could not be fetched or gave a wrong file in this flow:
+    // they are fetched and applied whole (once; a flow start clears the set).
+    std::set<std::string> wholeFileNames;
     // The flow stops after the version check and the patch list, fetching nothing (the
     // command-line front end's status query).
     bool checkOnly = false;

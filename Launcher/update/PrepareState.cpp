@@ -64,6 +64,7 @@ void PrepareState::Enter(State*) {
         FetchPublicAddress();
     }
     StopRunningPreDownload();
+    flow().wholeFileNames.clear();
     flow().Refresh();
     hashQueue_.clear();
     hashTotal_ = 0;
