@@ -22,9 +22,10 @@ struct DownloadTask {
     std::string md5;         // expected MD5 of the whole file; empty: not verified
     void* handle = nullptr;  // pooled transfer handle while the part runs
     std::FILE* file = nullptr;
-    int32_t retries = 0;       // failed attempts at the current address
-    int32_t addressIndex = 0;  // index into the current address list
-    uint32_t lastFlushTick = 0;
+    int32_t retries = 0;         // failed attempts at the current address
+    int32_t addressIndex = 0;    // index into the current address list
+    uint32_t lastFlushTick = 0;  // tick of the part's last checkpoint (sync + record)
+    int32_t syncedBegin = 0;     // `begin` at the last checkpoint
     int32_t partIndex = 0;
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)

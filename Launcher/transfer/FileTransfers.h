@@ -107,6 +107,8 @@ class FileTransfers {
     void RetryWholeFile(TaskPtr task);
     // Closes the task's file and handle; tells its batch when `notify`.
     void FinishTask(DownloadTask& task, int32_t code, const std::string& message, bool notify);
+    // Syncs the part's bytes to the disk, then rewrites the record that claims them.
+    void Checkpoint(DownloadTask& task);
     void SaveRecordOf(DownloadTask& task);
     static size_t OnWrite(char* data, size_t size, size_t count, void* user);
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);

@@ -10,6 +10,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
+#include "platform/FileSync.h"
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadTask.h"
 #include "transfer/FileTransfers.h"
@@ -19,6 +20,11 @@
 namespace orv {
 
 namespace {
+
+// A part's bytes are synced and its record rewritten at most this often (or after this
+// many bytes, and at the part's end): a sync per record would cost the download speed.
+constexpr uint32_t kCheckpointMs = 2000;
+constexpr int64_t kCheckpointBytes = 32 * 1024 * 1024;
 
 constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
 
@@ -134,6 +140,7 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     task->lastFlushTick = currentTick_;
     task->partIndex = range.index;
     task->begin = range.begin;
+    task->syncedBegin = range.begin;
     task->end = range.end;
     task->fileSize = size;
     task->batch = batch;
@@ -213,6 +220,18 @@ void FileTransfers::FinishTask(DownloadTask& task, int32_t code, const std::stri
     if (const std::shared_ptr<FileBatch> batch = task.batch.lock(); batch && batch->fileDone) {
         batch->fileDone(code, task.urlPath, message);
     }
+}
+
+void FileTransfers::Checkpoint(DownloadTask& task) {
+    task.lastFlushTick = currentTick_;
+    // The record claims only bytes that reached the disk: after a power loss it must
+    // not name a range the disk never got (zeros that a resume would keep).
+    std::fflush(task.file);
+    if (!platform::SyncFileData(fileno(task.file))) {
+        return;
+    }
+    task.syncedBegin = task.begin;
+    SaveRecordOf(task);
 }
 
 void FileTransfers::SaveRecordOf(DownloadTask& task) {
@@ -328,19 +347,16 @@ size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
         WriteTrace("recv write failed:" + fields(task.writeError));
         task.begin += int32_t(written);
         AddDownloaded(int64_t(written));
-        SaveRecordOf(task);
+        Checkpoint(task);
         return 0;
     }
-    bool recordDue = false;
     task.begin += int32_t(n);
-    if (uint32_t(currentTick_ - task.lastFlushTick) >= 1000 || task.Complete()) {
-        task.lastFlushTick = currentTick_;
-        std::fflush(task.file);
-        recordDue = true;
-    }
+    const bool recordDue = uint32_t(currentTick_ - task.lastFlushTick) >= kCheckpointMs ||
+                           int64_t(task.begin) - task.syncedBegin >= kCheckpointBytes ||
+                           task.Complete();
     AddDownloaded(int64_t(n));
     if (recordDue) {
-        SaveRecordOf(task);
+        Checkpoint(task);
     }
     return n;
 }
