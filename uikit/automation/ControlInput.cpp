@@ -37,7 +37,27 @@ bool SendKey(QPointer<QWidget> target, int key, const QString& text) {
     return !target.isNull();
 }
 
+// The user cannot reach a disabled window or one that a modal dialog holds.
+bool WindowTakesInput(QWidget* window, std::string* error) {
+    if (!window->isEnabled()) {
+        *error = "window is disabled";
+        return false;
+    }
+    const QWidget* blocker = ModalBlocker(window);
+    if (blocker != nullptr) {
+        const QString name = blocker->property("orvWindowClass").toString();
+        *error =
+            "window is disabled while a modal dialog is open: " +
+            (name.isEmpty() ? std::string(blocker->metaObject()->className()) : name.toStdString());
+        return false;
+    }
+    return true;
+}
+
 bool CanTakeInput(QWidget* control, QWidget* window, std::string* error) {
+    if (!WindowTakesInput(window, error)) {
+        return false;
+    }
     if (!ControlVisible(control, window)) {
         *error = "control is not visible";
         return false;
@@ -95,6 +115,9 @@ bool PressKey(QWidget* window, const std::string& key, std::string* error) {
         text = QString(QChar(0x1b));
     } else {
         *error = "unknown key: " + key;
+        return false;
+    }
+    if (!WindowTakesInput(window, error)) {
         return false;
     }
     QWidget* focus = window->focusWidget();
