@@ -17,6 +17,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
@@ -106,10 +107,14 @@ void DownloadFilesState::BuildDownloads() {
     // Files taken over whole, by MD5: the pre-download holds one file for names that
     // share an MD5, so later names are copied from the first one's.
     std::map<std::string, std::string> takenByMd5;
+    // Signed releases: every file and patch must also have its signed SHA-256, and files
+    // taken over from the pre-download are checked by the engine before they count.
+    const bool signedRelease = ReleasesSigned(flow());
     for (const auto& [name, entry] : update) {
         std::string remote = name;
         std::string local = name;
         VersionEntry wanted = entry;
+        const HashList* hashes = &flow().signedMaps[kind].hashes;
         auto patch = usePatches && flow().wholeFileNames.count(name) == 0 ? patches.find(name)
                                                                           : patches.end();
         if (patch != patches.end()) {
@@ -117,6 +122,17 @@ void DownloadFilesState::BuildDownloads() {
             local = name + extension;
             wanted = patch->second;
             patchNames_[remote] = name;
+            hashes = &flow().signedPatches[kind];
+        }
+        std::string sha256;
+        if (signedRelease) {
+            auto hash = hashes->find(name);
+            if (hash == hashes->end()) {
+                Fail(kReleaseRefusedCode, std::string(kSignatureFailed) + "no signed SHA-256",
+                     remote);
+                return;
+            }
+            sha256 = hash->second;
         }
         std::string localPath;
         std::string error;
@@ -128,17 +144,19 @@ void DownloadFilesState::BuildDownloads() {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
                                     flow().PreDlcCheck)) {
                 takenByMd5.emplace(wanted.md5, localPath);
-                continue;
-            }
-            auto taken = takenByMd5.find(wanted.md5);
-            if (taken != takenByMd5.end() && !FileExists(localPath) &&
-                CopyFileReplacing(taken->second, localPath)) {
+                if (!signedRelease) {
+                    continue;
+                }
+            } else if (auto taken = takenByMd5.find(wanted.md5);
+                       taken != takenByMd5.end() && !FileExists(localPath) &&
+                       CopyFileReplacing(taken->second, localPath) && !signedRelease) {
                 continue;
             }
         }
         ++queuedCount_;
         total += std::max<int64_t>(0, wanted.size);
-        engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_);
+        engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_, 0, 0,
+                                    sha256);
     }
     engine.Files().SetTotalBytes(total);
     engine.Speed().StartBatchClock();
@@ -154,10 +172,12 @@ void DownloadFilesState::Fail(int code, const std::string& message, const std::s
 
 void DownloadFilesState::OnFileFinished(int code, const std::string& url,
                                         const std::string& error) {
-    if (code < 0 && code != kWriteFailed && FetchWholeInstead(url, error)) {
+    if (code < 0 && error == kSha256Mismatch) {
+        Fail(kReleaseRefusedCode,
+             std::string(kSignatureFailed) + url + " does not match its signed SHA-256", url);
+    } else if (code < 0 && code != kWriteFailed && FetchWholeInstead(url, error)) {
         return;
-    }
-    if (code < 0) {
+    } else if (code < 0) {
         Fail(code, error, url);
     } else {
         ++finishedCount_;
@@ -180,17 +200,28 @@ bool DownloadFilesState::FetchWholeInstead(const std::string& url, const std::st
     if (entry == update.end() || !ResolveMapPath(UpdateFolder(), name, &localPath, nullptr)) {
         return false;
     }
+    // A signed release fetches the whole file only with its own signed digest.
+    std::string sha256;
+    if (ReleasesSigned(flow())) {
+        const HashList& hashes = flow().signedMaps[kind].hashes;
+        auto hash = hashes.find(name);
+        if (hash == hashes.end()) {
+            return false;
+        }
+        sha256 = hash->second;
+    }
     WriteTrace("patch fallback:" + url + ":" + error + ":fetching " + name + " whole\n");
     DownloadEngine& engine = flow().Engine();
     engine.Files().SetTotalBytes(engine.Files().TotalBytes() +
                                  std::max<int64_t>(0, entry->second.size));
-    engine.Files().DownloadFile(name, localPath, entry->second.md5, entry->second.size, batch_);
+    engine.Files().DownloadFile(name, localPath, entry->second.md5, entry->second.size, batch_, 0,
+                                0, sha256);
     return true;
 }
 
 void DownloadFilesState::Tick() {
     if (result < 0) {
-        if (kind == kLauncherFlow) {
+        if (kind == kLauncherFlow && errorCode != kReleaseRefusedCode) {
             flow().SetState(std::make_unique<EnterGameState>());
         } else {
             flow().SetState(
