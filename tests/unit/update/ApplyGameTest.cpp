@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 #include "manifest/FileMd5.h"
 #include "patch/PatchExitFlag.h"
