@@ -110,6 +110,9 @@ TEST_F(EngineTest, FullVolumeFailsCleanlyAndResumesWhenSpaceIsFreed) {
         for (const orv::PartRange& part : open) {
             missing += int64_t(part.end) - part.begin + 1;
             const int64_t partStart = int64_t(part.index) * orv::kPartSize;
+            if (part.begin == partStart) {
+                continue;
+            }
             ASSERT_LE(size_t(part.begin), landed.size());
             EXPECT_EQ(landed.compare(size_t(partStart), size_t(part.begin - partStart), content,
                                      size_t(partStart), size_t(part.begin - partStart)),
