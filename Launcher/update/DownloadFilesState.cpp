@@ -140,6 +140,11 @@ void DownloadFilesState::BuildDownloads() {
             Fail(0, "Invalid file name", error);
             return;
         }
+        // Without an MD5 the engine would accept whatever bytes arrive.
+        if (!IsMd5Text(wanted.md5)) {
+            Fail(0, "Invalid file md5", local);
+            return;
+        }
         if (!takeOver.empty()) {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
                                     flow().PreDlcCheck)) {

@@ -117,6 +117,9 @@ TEST_F(FaultServer, LastingFaultsAndLyingSizesFailCleanly) {
     WriteBuild(kV1, Build());
     PublishGame(kV1, {});
     const std::string map = ReadFile(cdnDir_ + "/game/version_map.txt");
+    const size_t exeAt = map.find("\"md5\" : \"", map.find("\"ZEMA.exe\""));
+    ASSERT_NE(exeAt, std::string::npos) << map;
+    const std::string exeMd5 = map.substr(exeAt + 9, 32);
     struct Case {
         const char* name;
         std::string from;  // a text of the published map and what replaces it
@@ -128,6 +131,7 @@ TEST_F(FaultServer, LastingFaultsAndLyingSizesFailCleanly) {
         {"flipped bytes on every attempt", "", "", true, "check md5 error"},
         {"size 0 for a file with bytes", "\"size\" : 40000", "\"size\" : 0", false, "bad size"},
         {"negative size", "\"size\" : 40000", "\"size\" : -40000", false, "bad size"},
+        {"no md5", "\"" + exeMd5 + "\"", "\"\"", false, "Invalid file md5"},
         {"size larger than the file", "\"size\" : 40000", "\"size\" : 50000", false, "0,416"},
     };
     for (const Case& c : cases) {
