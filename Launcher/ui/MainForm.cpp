@@ -8,6 +8,8 @@
 #include "app/GameProcess.h"
 #include "app/WindowNames.h"
 #include "base/FileUtil.h"
+#include "ui/NewsView.h"
+#include "ui/SettingForm.h"
 #include "ui/TabAsset.h"
 #include "ui/TabAssetDownload.h"
 #include "uikit/qt/Button.h"
@@ -105,13 +107,22 @@ void MainForm::InitWindow() {
             return false;
         });
     }
+    AttachClick("btn_settings", [this](uikit::Control*) {
+        OpenSettings();
+        return false;
+    });
     ApplyTitles();
     BuildAssetPages();
+    BuildLinks();
+    LoadNews();
 }
 
 uikit::Control* MainForm::CreateControl(const QString& element) {
-    // The news view stands in as an empty control until the web view arrives.
-    return element == QLatin1String("CefControl") ? new uikit::Control : nullptr;
+    if (element != QLatin1String("CefControl")) {
+        return nullptr;
+    }
+    news_ = new NewsView([this](const std::string& url) { OpenLink(url, false); });
+    return news_;
 }
 
 void MainForm::BuildAssetPages() {
@@ -166,6 +177,12 @@ void MainForm::Refresh(const FlowSnapshot& flow) {
     flow_ = flow;
     ApplyTitles();
     UpdateGameButton();
+    if (flow_.activityAddr != newsActivityAddr_) {
+        LoadNews();
+    }
+    if (settings_) {
+        settings_->RefreshPages();
+    }
 }
 
 void MainForm::RefreshGameButton(const FlowSnapshot& flow) {
@@ -318,7 +335,7 @@ void MainForm::PreDownloadPage(int32_t, int64_t) {
 }
 
 void MainForm::ReloadContent() {
-    // News and posters are not part of this window yet.
+    LoadNews();
 }
 
 void MainForm::LanguageChanged() {
@@ -326,6 +343,8 @@ void MainForm::LanguageChanged() {
     tray_.Retranslate(GetToolkit());
     ApplyTitles();
     UpdateGameButton();
+    BuildLinks();
+    LoadNews();
 }
 
 void MainForm::ShowMain() {
@@ -338,6 +357,9 @@ void MainForm::ShowMain() {
 
 void MainForm::HideMain() {
     thread_.Check("MainForm::HideMain");
+    if (settings_) {
+        settings_->HandleMessage(uikit::kMsgSysCommand, uikit::kSysClose, 0);
+    }
     hide();
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <QPointer>
+
 #include "app/Messages.h"
 #include "app/UiEndpoint.h"
 #include "base/ThreadCheck.h"
@@ -26,6 +28,8 @@ class TabBox;
 namespace orv {
 
 class AppContext;
+class NewsView;
+class SettingForm;
 class TabAsset;
 class TabAssetCheck;
 class TabAssetDownload;
@@ -72,6 +76,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     LParam Answer(uint32_t code, WParam wParam, LParam lParam, const std::string& block);
     // Shows a message box owned by this window; `answer` runs after it closed.
     void OpenMessageBox(MsgBoxTexts texts, std::function<void(bool yes)> answer);
+    // The settings window over this one (the gear); none while one is open.
+    void OpenSettings();
+    // Opens a link key of the URL table (`resolve`) or an address in the browser.
+    void OpenLink(const std::string& keyOrUrl, bool resolve);
 
   private:
     // The context's main window: messages sent through AppContext::SendToMainWindow.
@@ -102,6 +110,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void CloseOrHide();
     void Exit();
     TabAsset* CurrentPage() const;
+    // The community buttons of the link row, from the presentation configuration.
+    void BuildLinks();
+    // Loads the news address into the news view.
+    void LoadNews();
 
     AppContext& context_;
     ThreadCheck thread_;
@@ -115,6 +127,9 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     std::array<TabAsset*, 4> pages_{};
     TabAssetDownload* downloadPage_ = nullptr;
     TabAssetCheck* checkPage_ = nullptr;
+    NewsView* news_ = nullptr;        // the "CefControl" of the layout, if any
+    QPointer<SettingForm> settings_;  // the open settings window
+    std::string newsActivityAddr_;    // the directory's news address last loaded
 
     FlowSnapshot flow_;             // the last snapshot the flow posted
     std::string pausedTextId_;      // the game button's text id while paused
