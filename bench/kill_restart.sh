@@ -15,4 +15,4 @@ seed=${3:-$(date +%s)}
 ninja -C "$build" -j2 integration_update orvctl
 echo "kill points: $points, seed: $seed"
 ORV_KILL_POINTS=$points ORV_KILL_SEED=$seed \
-    "$build/tests/integration_update" --gtest_filter='KillRestart.*'
+    "$build/tests/integration_update" --gtest_filter='KillRestart*'

@@ -56,10 +56,13 @@ void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs,
 
     // The launcher that started this copy needs a moment to exit.
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    // A failed copy keeps the waiting launcher map from being installed, so the installed
+    // map never claims an executable that is not there.
+    bool allInstalled = true;
     if (!source.empty() && !destination.empty()) {
-        CopyFileReplacing(source, destination);
+        allInstalled = CopyFileReplacing(source, destination);
     }
-    bool allInstalled = ApplyBrowserRuntimeUpdate(".", kUpdateFolder).empty();
+    allInstalled = ApplyBrowserRuntimeUpdate(".", kUpdateFolder).empty() && allInstalled;
     const std::string fonts = platform::UserFontFolder();
     if (!fonts.empty()) {
         allInstalled = ApplyFontUpdate(".", kUpdateFolder, fonts).empty() && allInstalled;

@@ -1,6 +1,7 @@
 // ApplyUpdateState's launcher kind: ordinary files are installed at once; the
-// executable, browser-runtime files and fonts stay in the update folder, listed for
-// the replacement run.
+// executable, browser-runtime files and fonts stay in the update folder for the
+// replacement run (the browser runtime and fonts listed), and the installed map keeps
+// their old entries until that run installs them.
 #include <algorithm>
 #include <cstdio>
 
@@ -84,6 +85,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     const VersionMap& patches = flow().Versions().VersionKey(paths.patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     std::vector<std::string> appliedPatches;
+    bool executableStaged = false;
     std::string errors;
     for (const auto& [name, entry] : flow().Versions().VersionKey(paths.updateKey)) {
         std::string downloaded;
@@ -110,6 +112,7 @@ void ApplyUpdateState::ApplyLauncherFiles() {
             appliedPatches.push_back(patch);
         }
         if (name == "launcher.exe") {
+            executableStaged = true;
             context.launcherReplacementPending = true;
             flow().launcherNoticePending = true;
         } else if (name.rfind("cef", 0) == 0) {
@@ -142,6 +145,11 @@ void ApplyUpdateState::ApplyLauncherFiles() {
     }
     std::vector<std::string> staged = browserFiles;
     staged.insert(staged.end(), fonts.begin(), fonts.end());
+    // The staged executable is not claimed either: should the launcher end without its
+    // replacement run (killed, crashed), the next flow stages it again.
+    if (executableStaged) {
+        staged.push_back("launcher.exe");
+    }
     if (InstallLauncherMap(paths, flow().Versions().VersionKey(paths.remoteKey), staged)) {
         flow().LoadLauncherVersion();
     }

@@ -2,40 +2,17 @@
 // its own process, gets SIGKILL at a random moment of the download or the apply, and
 // is started again until an update runs through. After every kill, a status that
 // calls the game up to date must be true, and the finished folder equals the build.
-//
-// CI runs a handful of kill points with a fixed seed. ORV_KILL_POINTS=N runs N points
-// (bench/kill_restart.sh); ORV_KILL_SEED=S repeats a run's kill delays.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <thread>
 
-#include "FlowFixture.h"
-
-extern char** environ;
+#include "KillRestartFixture.h"
 
 namespace orvtest {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* kV1 = "10077_1_1";
 constexpr const char* kV2 = "10077_1_2";
-constexpr int kShortPoints = 6;
-constexpr uint32_t kShortSeed = 20261215;
-constexpr double kRunLimitMs = 120000.0;  // a run that takes longer has hung
 
 FileSet FirstBuild() {
     FileSet files = {
@@ -67,135 +44,8 @@ FileSet SecondBuild() {
     return files;
 }
 
-// The orvctl program: ORV_ORVCTL, else bin/orvctl of the build this test belongs to.
-std::string OrvctlPath() {
-    if (const char* path = std::getenv("ORV_ORVCTL")) {
-        return path;
-    }
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (self.parent_path().parent_path() / "bin/orvctl").string();
-}
-
-int EnvNumber(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? fallback : std::atoi(value);
-}
-
-struct ChildResult {
-    bool killed = false;
-    int code = -1;          // exit code when not killed
-    bool sawApply = false;  // a game file changed before the end
-    double firstApplyMs = -1;
-    double lastApplyMs = -1;
-    double endMs = 0;
-    std::string output;
-};
-
-class KillRestart : public FlowFixture {
+class KillRestart : public KillRestartFixture {
   protected:
-    KillRestart() : FlowFixture(60 * 60 * 1000) {}
-
-    void SetUp() override {
-        FlowFixture::SetUp();
-        orvctl_ = OrvctlPath();
-        if (orvctl_.empty() || !fs::exists(orvctl_)) {
-            GTEST_SKIP() << "orvctl not built next to this test (" << orvctl_
-                         << "); build the orvctl target or set ORV_ORVCTL";
-        }
-        // A private runtime folder: the instance lock of this test is its own.
-        runtimeDir_ = root_ / "run";
-        fs::create_directories(runtimeDir_);
-        ::chmod(runtimeDir_.c_str(), 0700);
-        envText_.push_back("XDG_RUNTIME_DIR=" + runtimeDir_);
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::string(*entry).rfind("XDG_RUNTIME_DIR=", 0) != 0) {
-                envText_.push_back(*entry);
-            }
-        }
-    }
-
-    // Runs orvctl `command`; sends SIGKILL after `killAfterMs` (< 0: never), counted from
-    // the start, or with `afterApply` from the first change the apply makes in the game
-    // folder (so the kill lands inside the apply whatever the download took).
-    ChildResult RunChild(const std::string& command, double killAfterMs, bool afterApply = false) {
-        ChildResult result;
-        const std::string log = root_ / "orvctl.log";
-        std::vector<std::string> args = {orvctl_, "--launcher", LauncherDir(), "--yes", command};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : envText_) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        fs::create_directories(GameDir());
-        ::inotify_add_watch(watch, GameDir().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE);
-        const auto start = Clock::now();
-        pid_t pid = -1;
-        const int spawned =
-            posix_spawn(&pid, orvctl_.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << orvctl_;
-        int status = 0;
-        while (spawned == 0) {
-            const double now =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            NoteApplyEvents(watch, now, &result);
-            double limit = killAfterMs < 0 ? kRunLimitMs : killAfterMs;
-            if (afterApply && killAfterMs >= 0) {
-                limit = result.sawApply ? result.firstApplyMs + killAfterMs : kRunLimitMs;
-            }
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                result.endMs = now;
-                break;
-            }
-            if (now >= limit) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                result.killed = true;
-                result.endMs = now;
-                EXPECT_GE(killAfterMs, 0) << "orvctl " << command << " hung";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ::close(watch);
-        result.output = ReadFile(log);
-        return result;
-    }
-
-    // Records when files other than the version maps change in the game folder: those
-    // changes are the apply step's.
-    static void NoteApplyEvents(int watch, double now, ChildResult* result) {
-        alignas(inotify_event) char buffer[8192];
-        ssize_t n = 0;
-        while ((n = ::read(watch, buffer, sizeof(buffer))) > 0) {
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                const std::string name = event->len > 0 ? event->name : "";
-                if (name.find("version_map") == std::string::npos) {
-                    if (!result->sawApply) {
-                        result->firstApplyMs = now;
-                    }
-                    result->sawApply = true;
-                    result->lastApplyMs = now;
-                }
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-    }
-
     // The game folder holds the second build, the pair's other name included.
     void ExpectSecondBuild() {
         FileSet expected = SecondBuild();
@@ -212,28 +62,11 @@ class KillRestart : public FlowFixture {
             ExpectSecondBuild();
         }
     }
-
-    void Snapshot() {
-        fs::create_directories(root_ / "snap");
-        fs::copy(GameDir(), root_ / "snap/game", fs::copy_options::recursive);
-        fs::copy(LauncherDir(), root_ / "snap/launcher", fs::copy_options::recursive);
-    }
-
-    void Restore() {
-        fs::remove_all(GameDir());
-        fs::remove_all(LauncherDir());
-        fs::copy(root_ / "snap/game", GameDir(), fs::copy_options::recursive);
-        fs::copy(root_ / "snap/launcher", LauncherDir(), fs::copy_options::recursive);
-    }
-
-    std::string orvctl_;
-    std::string runtimeDir_;
-    std::vector<std::string> envText_;
 };
 
 TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
-    const int points = std::max(1, EnvNumber("ORV_KILL_POINTS", kShortPoints));
-    const uint32_t seed = uint32_t(EnvNumber("ORV_KILL_SEED", int(kShortSeed)));
+    const int points = Points();
+    const uint32_t seed = Seed();
     SCOPED_TRACE("kill seed " + std::to_string(seed) + " (ORV_KILL_SEED repeats it)");
     std::mt19937 random(seed);
 
