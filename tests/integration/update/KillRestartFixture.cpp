@@ -70,8 +70,8 @@ int WatchFolder(const std::string& folder) {
 }
 
 // Waits for `pid`, or kills it at the moment RunChild describes. Closes `watch`.
-void WaitOrKill(pid_t pid, int watch, Clock::time_point start, double killAfterMs,
-                bool afterApply, const ApplyFilter& isApply, ChildResult* result) {
+void WaitOrKill(pid_t pid, int watch, Clock::time_point start, double killAfterMs, bool afterApply,
+                const ApplyFilter& isApply, ChildResult* result) {
     int status = 0;
     for (;;) {
         const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -123,8 +123,8 @@ void KillRestartFixture::SetUp() {
 }
 
 ChildResult KillRestartFixture::RunChild(const std::string& command, double killAfterMs,
-                                  bool afterApply, const std::string& watchDir,
-                                  const ApplyFilter& isApply) {
+                                         bool afterApply, const std::string& watchDir,
+                                         const ApplyFilter& isApply) {
     ChildResult result;
     const std::string log = root_ / "orvctl.log";
     std::vector<std::string> args = {orvctl_, "--launcher", LauncherDir(), "--yes", command};
@@ -163,7 +163,7 @@ ChildResult KillRestartFixture::RunChild(const std::string& command, double kill
 }
 
 ChildResult KillRestartFixture::RunForked(const std::function<void()>& work, double killAfterMs,
-                                   const std::string& watchDir) {
+                                          const std::string& watchDir) {
     ChildResult result;
     const int watch = WatchFolder(watchDir);
     const auto start = Clock::now();
@@ -174,8 +174,9 @@ ChildResult KillRestartFixture::RunForked(const std::function<void()>& work, dou
     }
     EXPECT_GT(pid, 0) << "cannot fork";
     if (pid > 0) {
-        WaitOrKill(pid, watch, start, killAfterMs, false, [](const std::string&) { return true; },
-                   &result);
+        WaitOrKill(
+            pid, watch, start, killAfterMs, false, [](const std::string&) { return true; },
+            &result);
     } else {
         ::close(watch);
     }

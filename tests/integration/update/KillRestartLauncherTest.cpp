@@ -29,17 +29,14 @@ constexpr const char* kFonts[2] = {"LomaN.ttf", "LomaB.ttf"};
 
 FileSet FirstLauncher() {
     FileSet files = {
-        {"launcher.exe", Content(1500000, 51)},
-        {"resources.zip", Content(900000, 52)},
-        {"notes.txt", "launcher notes, first\n"},
-        {"cef/libcef.so", Content(2000000, 53)},
-        {"cef/locales/en.pak", Content(60000, 54)},
-        {"LomaN.ttf", Content(300000, 55)},
+        {"launcher.exe", Content(1500000, 51)},     {"resources.zip", Content(900000, 52)},
+        {"notes.txt", "launcher notes, first\n"},   {"cef/libcef.so", Content(2000000, 53)},
+        {"cef/locales/en.pak", Content(60000, 54)}, {"LomaN.ttf", Content(300000, 55)},
         {"LomaB.ttf", Content(300000, 56)},
     };
     for (int i = 0; i < 12; ++i) {
-        files["data/part_" + std::to_string(i) + ".bin"] = Content(50000 + size_t(i) * 9000,
-                                                                    60 + uint32_t(i));
+        files["data/part_" + std::to_string(i) + ".bin"] =
+            Content(50000 + size_t(i) * 9000, 60 + uint32_t(i));
     }
     return files;
 }
@@ -90,8 +87,8 @@ class KillRestartLauncher : public KillRestartFixture {
     // it: whatever it does not claim, the next launcher flow fetches again.
     void ExpectNoFalseClaim() {
         orv::VersionMap installed;
-        ASSERT_TRUE(orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &installed,
-                                     nullptr));
+        ASSERT_TRUE(
+            orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &installed, nullptr));
         for (const auto& [name, content] : SecondLauncher()) {
             std::string md5;
             int32_t size = 0;
@@ -119,8 +116,8 @@ class KillRestartLauncher : public KillRestartFixture {
         std::string version;
         orv::ReadMapVersion(LauncherDir() + "/launcher_version_map.txt", &version, "");
         EXPECT_EQ(version, kL2);
-        for (const char* record : {"cef_update.txt", "font_update.txt",
-                                   "staged_launcher_version_map.txt"}) {
+        for (const char* record :
+             {"cef_update.txt", "font_update.txt", "staged_launcher_version_map.txt"}) {
             EXPECT_FALSE(fs::exists(LauncherDir() + "/update/" + record)) << record << " left";
         }
         const ChildResult again = RunChild("launcher-update", -1, false, LauncherDir());
@@ -160,8 +157,8 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
     Snapshot();
 
     // One undisturbed update and replacement give the spans the kills are drawn from.
-    const ChildResult update = RunChild("launcher-update", -1, false, LauncherDir(),
-                                        LauncherApply());
+    const ChildResult update =
+        RunChild("launcher-update", -1, false, LauncherDir(), LauncherApply());
     ASSERT_EQ(update.code, 0) << update.output;
     ASSERT_TRUE(update.sawApply);
     ASSERT_NE(update.output.find(kStagedNotice), std::string::npos) << update.output;
@@ -182,9 +179,10 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
                      std::to_string(patchOption));
         Restore();
         SetGateAnswer(DefaultAnswer(patchOption));
-        for (;;) {
-            // Kills go in turn to the download, the apply and the replacement run.
-            const int aim = killed < points ? killed % 3 : -1;
+        for (int inRound = 0;; ++inRound) {
+            // Kills go in turn to the download, the apply and the replacement run; then the
+            // round runs through.
+            const int aim = killed < points && inRound < 3 ? killed % 3 : -1;
             const double spans[3] = {applyStart, applyEnd - applyStart, replaceEnd};
             std::uniform_real_distribution<double> pick(0.0, aim < 0 ? 0.0 : spans[aim]);
             const double delay = aim < 0 ? -1.0 : pick(random);
@@ -203,9 +201,8 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
             }
             ASSERT_EQ(run.code, 0) << "a restarted launcher update failed:\n" << run.output;
             const bool staged = run.output.find(kStagedNotice) != std::string::npos;
-            const ChildResult rep =
-                RunForked([this, staged] { Replacement(staged); }, aim == 2 ? delay : -1,
-                          LauncherDir());
+            const ChildResult rep = RunForked([this, staged] { Replacement(staged); },
+                                              aim == 2 ? delay : -1, LauncherDir());
             if (rep.killed) {
                 ++killed;
                 ++steps[2];
