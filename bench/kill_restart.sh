@@ -1,13 +1,17 @@
 #!/bin/sh
-# Long run of the kill-and-restart test of the game update: orvctl is killed with
-# SIGKILL at POINTS random moments of the download and the apply and restarted each
-# time; the game folder must end equal to the build and no kill may leave a state
-# reported as up to date while a file differs.
+# Long run of the kill-and-restart tests: orvctl (or the replacement run) is killed with
+# SIGKILL at POINTS random moments of each phase and restarted each time:
+#   - the game update's download and apply;
+#   - the launcher's own update (download, install and staging) and the replacement run
+#     that installs the staged files;
+#   - the update that takes over a pre-downloaded next version (whole, or cut off).
+# Each folder must end equal to its build, and no kill may leave a state reported as up
+# to date while a file differs.
 #
 #   bench/kill_restart.sh [BUILD_DIR] [POINTS] [SEED]
 #
-# BUILD_DIR defaults to build, POINTS to 40, SEED to the current time (printed, and
-# repeated by passing it again).
+# BUILD_DIR defaults to build, POINTS (per phase) to 40, SEED to the current time
+# (printed, and repeated by passing it again).
 set -eu
 build=${1:-build}
 points=${2:-40}

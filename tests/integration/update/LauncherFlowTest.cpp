@@ -53,6 +53,16 @@ TEST_F(FlowFixture, LauncherUpdateStagesWhatCannotBeReplacedWhileRunning) {
     std::string installed;
     orv::ReadMapVersion(LauncherDir() + "/launcher_version_map.txt", &installed, "");
     EXPECT_EQ(installed, "1.0.1");
+
+    // The map does not claim the staged executable: a launcher that ends without its
+    // replacement run (killed, say) stages it again at its next update.
+    orv::VersionMap map;
+    ASSERT_TRUE(orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &map, nullptr));
+    EXPECT_EQ(map.count("launcher.exe"), 0u);
+    context.launcherReplacementPending = false;
+    ASSERT_EQ(Run(orv::CtlCommand::kLauncherUpdate).code, 0);
+    EXPECT_TRUE(context.launcherReplacementPending);
+    EXPECT_EQ(ReadFile(update + "launcher.exe"), build.at("launcher.exe"));
 }
 
 // Staged files are lost neither to a second update nor to an exit without replacement:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "selfupdate/SelfReplace.h"
+#include "selfupdate/StagedUpdates.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
 
@@ -43,6 +44,33 @@ TEST(SelfReplace, OnlyTheCopyRemovesItself) {
         std::ofstream(installed) << "installed";
         RunReplaceMode(arguments, 0, installed);
         EXPECT_TRUE(std::filesystem::exists(installed)) << arguments.size();
+    }
+}
+
+// The waiting launcher map is installed only when the staged executable was: a missing
+// one (or one that cannot be copied) keeps the installed map, which then still names
+// the old executable, so the next launcher flow stages the new one again.
+TEST(SelfReplace, WaitingMapFollowsTheExecutableCopy) {
+    for (const bool staged : {true, false}) {
+        orvtest::TempDir dir;
+        orvtest::CurrentDir inside(dir.path());
+        const std::string copy = dir / kLauncherCopyName;
+        std::ofstream(copy) << "copy";
+        std::ofstream("launcher.exe") << "installed";
+        std::ofstream("launcher_version_map.txt") << "old map";
+        std::filesystem::create_directories("update");
+        std::ofstream(std::string("update/") + kStagedLauncherMap) << "new map";
+        if (staged) {
+            std::ofstream("update/launcher.exe") << "staged";
+        }
+        RunReplaceMode({"./update/launcher.exe", "./launcher.exe", ""}, 0, copy);
+        std::ifstream exe("launcher.exe");
+        std::ifstream map("launcher_version_map.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exe), {}),
+                  staged ? "staged" : "installed");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(map), {}),
+                  staged ? "new map" : "old map");
+        EXPECT_FALSE(std::filesystem::exists(std::string("update/") + kStagedLauncherMap));
     }
 }
 
