@@ -156,6 +156,11 @@ void DownloadFilesState::BuildDownloads() {
                        taken != takenByMd5.end() && !FileExists(localPath) &&
                        CopyFileReplacing(taken->second, localPath) && !signedRelease) {
                 continue;
+            } else if (taken == takenByMd5.end() && HoldsTakenFile(localPath, wanted.md5)) {
+                // Taken over by a run that stopped before the names sharing its MD5 were
+                // copied: they copy it now instead of fetching it. It is still queued, and
+                // the engine keeps it after its own check.
+                takenByMd5.emplace(wanted.md5, localPath);
             }
         }
         ++queuedCount_;

@@ -19,6 +19,10 @@ namespace orv {
 bool TakeFromPreDownload(const std::string& preDownloadFolder, const std::string& updateFolder,
                          const std::string& localName, const std::string& md5, bool verify);
 
+// True when `path` in the update folder is a whole file (no resume record) with `md5`:
+// one an earlier, interrupted run took over, which names sharing its MD5 copy.
+bool HoldsTakenFile(const std::string& path, const std::string& md5);
+
 class DownloadFilesState : public State {
   public:
     explicit DownloadFilesState(int32_t flowKind) : State(flowKind) {}

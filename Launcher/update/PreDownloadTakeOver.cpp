@@ -73,4 +73,8 @@ bool TakeFromPreDownload(const std::string& preDownloadFolder, const std::string
     return false;
 }
 
+bool HoldsTakenFile(const std::string& path, const std::string& md5) {
+    return FileExists(path) && !FileExists(ResumeRecordPath(path)) && FileHasMd5(path, md5);
+}
+
 }  // namespace orv

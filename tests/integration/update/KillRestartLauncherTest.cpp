@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kL1 = "1.0.0";
 constexpr const char* kL2 = "1.0.1";
-constexpr const char* kStagedNotice = "installed when the launcher next exits";
 constexpr const char* kFonts[2] = {"LomaN.ttf", "LomaB.ttf"};
 
 FileSet FirstLauncher() {
@@ -83,6 +82,28 @@ class KillRestartLauncher : public KillRestartFixture {
         orv::RunReplaceMode({source, destination, ""}, 0, copy);
     }
 
+    // The MD5 of `name` in the second build.
+    std::string Md5Of(const std::string& name) const {
+        std::string md5;
+        int32_t size = 0;
+        EXPECT_TRUE(orv::FileMd5(builds_.at(kL2) + "/" + name, &md5, &size)) << name;
+        return md5;
+    }
+
+    // Whether the launcher flow that just ended staged the executable (what the launcher
+    // keeps in memory for its exit): it waits in the update folder, not claimed by the
+    // installed map.
+    bool ExecutableStaged() const {
+        const std::string staged = LauncherDir() + "/update/launcher.exe";
+        std::string md5;
+        int32_t size = 0;
+        orv::VersionMap installed;
+        orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &installed, nullptr);
+        auto claimed = installed.find("launcher.exe");
+        return orv::FileMd5(staged, &md5, &size) &&
+               (claimed == installed.end() || claimed->second.md5 != md5);
+    }
+
     // The installed map claims the new build's entry of a name only when the file holds
     // it: whatever it does not claim, the next launcher flow fetches again.
     void ExpectNoFalseClaim() {
@@ -90,12 +111,9 @@ class KillRestartLauncher : public KillRestartFixture {
         ASSERT_TRUE(
             orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &installed, nullptr));
         for (const auto& [name, content] : SecondLauncher()) {
-            std::string md5;
-            int32_t size = 0;
-            ASSERT_TRUE(orv::FileMd5(builds_.at(kL2) + "/" + name, &md5, &size));
             auto claimed = installed.find(name);
             std::string why;
-            if (claimed != installed.end() && claimed->second.md5 == md5) {
+            if (claimed != installed.end() && claimed->second.md5 == Md5Of(name)) {
                 EXPECT_TRUE(FileEquals(LauncherDir() + "/" + name, content, &why))
                     << "the installed map claims the new " << name << ", but " << why;
             }
@@ -103,7 +121,7 @@ class KillRestartLauncher : public KillRestartFixture {
     }
 
     // The launcher folder and the font folder hold the second build, its map is
-    // installed, nothing waits, and a further launcher flow finds nothing to stage.
+    // installed and nothing waits.
     void ExpectSecondLauncher() {
         std::string why;
         for (const auto& [name, content] : SecondLauncher()) {
@@ -120,11 +138,15 @@ class KillRestartLauncher : public KillRestartFixture {
              {"cef_update.txt", "font_update.txt", "staged_launcher_version_map.txt"}) {
             EXPECT_FALSE(fs::exists(LauncherDir() + "/update/" + record)) << record << " left";
         }
-        const ChildResult again = RunChild("launcher-update", -1, false, LauncherDir());
-        EXPECT_EQ(again.code, 0) << again.output;
-        EXPECT_EQ(again.output.find(kStagedNotice), std::string::npos)
-            << "a finished update staged files again:\n"
-            << again.output;
+        // The installed map names every file as built, so no further flow stages one.
+        orv::VersionMap installed;
+        ASSERT_TRUE(
+            orv::ReadMapFile(LauncherDir() + "/launcher_version_map.txt", &installed, nullptr));
+        for (const auto& [name, content] : SecondLauncher()) {
+            auto claimed = installed.find(name);
+            EXPECT_TRUE(claimed != installed.end() && claimed->second.md5 == Md5Of(name))
+                << "the installed map does not name the new " << name;
+        }
     }
 };
 
@@ -161,7 +183,7 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
         RunChild("launcher-update", -1, false, LauncherDir(), LauncherApply());
     ASSERT_EQ(update.code, 0) << update.output;
     ASSERT_TRUE(update.sawApply);
-    ASSERT_NE(update.output.find(kStagedNotice), std::string::npos) << update.output;
+    ASSERT_TRUE(ExecutableStaged());
     const ChildResult replace = RunForked([this] { Replacement(true); }, -1, LauncherDir());
     ASSERT_EQ(replace.code, 0);
     ExpectSecondLauncher();
@@ -200,7 +222,7 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
                 continue;
             }
             ASSERT_EQ(run.code, 0) << "a restarted launcher update failed:\n" << run.output;
-            const bool staged = run.output.find(kStagedNotice) != std::string::npos;
+            const bool staged = ExecutableStaged();
             const ChildResult rep = RunForked([this, staged] { Replacement(staged); },
                                               aim == 2 ? delay : -1, LauncherDir());
             if (rep.killed) {

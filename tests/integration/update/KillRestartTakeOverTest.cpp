@@ -12,6 +12,7 @@
 #include "GateAnswers.h"
 #include "KillRestartFixture.h"
 #include "ProductTree.h"
+#include "manifest/FileMd5.h"
 #include "manifest/VersionMap.h"
 
 namespace orvtest {
@@ -87,6 +88,32 @@ class KillRestartTakeOver : public KillRestartFixture {
         return count;
     }
 
+    // The first version installed and live at live1/; the second offered for pre-download
+    // and live at game/ once the test switches the gate answer.
+    void PublishBoth() {
+        WriteBuild(kV1, FirstBuild());
+        WriteBuild(kV2, SecondBuild());
+        PublishGame(kV1, {});
+        Gate("game/");
+        ASSERT_EQ(Run(orv::CtlCommand::kInstall).code, 0);
+        fs::copy(cdnDir_ + "/game", cdnDir_ + "/live1", fs::copy_options::recursive);
+        orv::ProductSettings next;
+        next.live = {builds_.at(kV2), kV2};
+        next.older = {{builds_.at(kV1), kV1}};
+        next.mapFile = "version_map.txt";
+        next.probeFile = true;
+        orv::VersionMap map;
+        std::string error;
+        ASSERT_TRUE(orv::PublishProduct(next, cdnDir_ + "/predownload", &map, &error)) << error;
+        PublishGame(kV2, {kV1});
+        const std::string answer = orv::PreDownloadAnswerText({Base() + "predownload/"});
+        server_.Route("/pre_download", [answer](const HttpRequest&, int) {
+            HttpReply reply;
+            reply.body = answer;
+            return reply;
+        });
+    }
+
     void ExpectSecondBuild() { ExpectGameFolderEquals(SecondBuild()); }
 
     void CheckStatusAfterKill() {
@@ -104,29 +131,8 @@ TEST_F(KillRestartTakeOver, KilledTakeOversEndWithTheExactBuild) {
     SCOPED_TRACE("kill seed " + std::to_string(seed) + " (ORV_KILL_SEED repeats it)");
     std::mt19937 random(seed);
 
-    // The first version installed and live at live1/; the second offered for pre-download
-    // and live at game/ once the test switches the gate answer.
-    WriteBuild(kV1, FirstBuild());
-    WriteBuild(kV2, SecondBuild());
-    PublishGame(kV1, {});
-    Gate("game/");
-    ASSERT_EQ(Run(orv::CtlCommand::kInstall).code, 0);
-    fs::copy(cdnDir_ + "/game", cdnDir_ + "/live1", fs::copy_options::recursive);
-    orv::ProductSettings next;
-    next.live = {builds_.at(kV2), kV2};
-    next.older = {{builds_.at(kV1), kV1}};
-    next.mapFile = "version_map.txt";
-    next.probeFile = true;
-    orv::VersionMap map;
-    std::string error;
-    ASSERT_TRUE(orv::PublishProduct(next, cdnDir_ + "/predownload", &map, &error)) << error;
-    PublishGame(kV2, {kV1});
-    const std::string answer = orv::PreDownloadAnswerText({Base() + "predownload/"});
-    server_.Route("/pre_download", [answer](const HttpRequest&, int) {
-        HttpReply reply;
-        reply.body = answer;
-        return reply;
-    });
+    PublishBoth();
+    ASSERT_FALSE(HasFatalFailure());
     Snapshot();
 
     // Undisturbed runs give the spans: the pre-download, then the update's start and
@@ -206,6 +212,30 @@ TEST_F(KillRestartTakeOver, KilledTakeOversEndWithTheExactBuild) {
         "%d kills: %d before the take-over, %d in it, %d after it, %d in the apply (seed %u)\n",
         killed, steps[0], steps[1], steps[2], steps[3], seed);
     EXPECT_EQ(killed, points);
+}
+
+// A take-over cut off after the first of two names sharing one MD5 was moved over: the
+// restart copies the second name from the first instead of fetching it.
+TEST_F(KillRestartTakeOver, SharedFileTakenOverBeforeAKillIsNotFetchedAgain) {
+    PublishBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    Gate("live1/");
+    const ChildResult pre = RunChild("predownload", -1);
+    ASSERT_EQ(pre.code, 0) << pre.output;
+    std::string md5;
+    int32_t size = 0;
+    ASSERT_TRUE(orv::FileMd5(builds_.at(kV2) + "/data/new/copy.bin", &md5, &size));
+    const std::string update = LauncherDir() + "/update/";
+    fs::create_directories(update + "data/new");
+    fs::rename(update + "predownload/" + kV2 + "/" + md5, update + "data/new/added_0.bin");
+
+    Gate("game/");
+    const int before = WholeFileRequests();
+    const ChildResult run = RunChild("update", -1);
+    ASSERT_EQ(run.code, 0) << run.output;
+    ExpectSecondBuild();
+    std::string names;
+    EXPECT_EQ(WholeFileRequests(&names), before) << "fetched again:" << names;
 }
 
 }  // namespace
