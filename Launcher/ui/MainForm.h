@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Messages.h"
@@ -26,6 +27,8 @@ class TabBox;
 namespace orv {
 
 class AppContext;
+class FlowStatus;
+class PreDlcPanel;
 class TabAsset;
 class TabAssetCheck;
 class TabAssetDownload;
@@ -43,6 +46,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     // `runtimeFolder`, centres and shows the window. False when the endpoint could not
     // be opened (the window then serves this process only).
     bool Open(const std::string& runtimeFolder);
+    // What the flow publishes (state id, pre-download phase); set before Open.
+    void SetFlowStatus(const FlowStatus* status) { status_ = status; }
     // The language switch the window asks for when it comes on top after the player
     // chose another language (reloads the texts, then calls LanguageChanged).
     void SetLanguageSwitch(std::function<void(const std::string& code)> change) {
@@ -72,6 +77,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     LParam Answer(uint32_t code, WParam wParam, LParam lParam, const std::string& block);
     // Shows a message box owned by this window; `answer` runs after it closed.
     void OpenMessageBox(MsgBoxTexts texts, std::function<void(bool yes)> answer);
+    // Disables this window's controls while `box` is open.
+    void HoldWhileOpen(uikit::WindowImplBase* box);
+    // The pre-download panel (nullptr before the window is built).
+    PreDlcPanel* PreDownloadPanel() const { return preDlc_.get(); }
 
   private:
     // The context's main window: messages sent through AppContext::SendToMainWindow.
@@ -94,8 +103,6 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void OnGameClick();
     void ReportClick(const std::string& textId);
     bool CheckInstallSpace();
-    // Disables this window's controls while `box` is open.
-    void HoldWhileOpen(uikit::WindowImplBase* box);
     // The install-path window; installing from it starts the game's installation.
     void OpenSetupPath();
     void RequestClose();
@@ -115,6 +122,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     std::array<TabAsset*, 4> pages_{};
     TabAssetDownload* downloadPage_ = nullptr;
     TabAssetCheck* checkPage_ = nullptr;
+    const FlowStatus* status_ = nullptr;  // the flow's published values (may be null)
+    std::unique_ptr<PreDlcPanel> preDlc_;
 
     FlowSnapshot flow_;             // the last snapshot the flow posted
     std::string pausedTextId_;      // the game button's text id while paused
