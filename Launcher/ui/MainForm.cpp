@@ -69,6 +69,13 @@ MainForm::~MainForm() {
     }
 }
 
+void MainForm::SetFlowStatus(const FlowStatus* status) {
+    status_ = status;
+    if (preDlc_) {
+        preDlc_->SetFlowStatus(status);
+    }
+}
+
 bool MainForm::Open(const std::string& runtimeFolder) {
     Create(nullptr, GetToolkit()->Text("STRING_GAME_TITLE"),
            uikit::kStyleDialog | uikit::kStyleMinimizeBox);

@@ -46,8 +46,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     // `runtimeFolder`, centres and shows the window. False when the endpoint could not
     // be opened (the window then serves this process only).
     bool Open(const std::string& runtimeFolder);
-    // What the flow publishes (state id, pre-download phase); set before Open.
-    void SetFlowStatus(const FlowStatus* status) { status_ = status; }
+    // What the flow publishes (state id, pre-download phase).
+    void SetFlowStatus(const FlowStatus* status);
     // The language switch the window asks for when it comes on top after the player
     // chose another language (reloads the texts, then calls LanguageChanged).
     void SetLanguageSwitch(std::function<void(const std::string& code)> change) {

@@ -50,7 +50,11 @@ void PreDlcPanel::Build(uikit::TabBox* tabs) {
     for (size_t i = 0; i < pages_.size(); ++i) {
         TabPreDlc* page = pages_[i];
         page->SetContext(window_.GetToolkit(), window_.SkinFolder());
-        page->LoadLayout(QString::fromLatin1(kPageLayouts[i]));
+        const QString layout = QString::fromLatin1(kPageLayouts[i]);
+        // Each page is named after its layout, so the automation can tell the pages'
+        // controls (named alike) apart.
+        page->SetName(layout.chopped(4));
+        page->LoadLayout(layout);
         tabs_->AddAt(page, static_cast<int>(i));
         page->InitPage();
     }

@@ -45,6 +45,7 @@ class PreDlcPanel : public PreDlcHost {
     // The flow's last snapshot and the engine's pause as the window saw them.
     void SetFlow(const FlowSnapshot& flow) { flow_ = flow; }
     void SetEnginePaused(bool paused) { enginePaused_ = paused; }
+    void SetFlowStatus(const FlowStatus* status) { status_ = status; }
 
     // The game client's three questions, answered through the context.
     void AnswerState();

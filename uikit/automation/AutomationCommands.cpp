@@ -83,6 +83,18 @@ bool Click(Call& call) {
     return Target(call, &window, &control) && ClickControl(control, window, call.error);
 }
 
+bool Hover(Call& call) {
+    QWidget* window = nullptr;
+    QWidget* control = nullptr;
+    return Target(call, &window, &control) && HoverControl(control, window, true, call.error);
+}
+
+bool Leave(Call& call) {
+    QWidget* window = nullptr;
+    QWidget* control = nullptr;
+    return Target(call, &window, &control) && HoverControl(control, window, false, call.error);
+}
+
 bool Type(Call& call) {
     const Json::Value& text = call.request["text"];
     if (!text.isString()) {
@@ -134,9 +146,9 @@ bool Save(Call& call) {
 
 const std::map<std::string, Handler>& Handlers() {
     static const std::map<std::string, Handler> handlers = {
-        {"ping", Ping}, {"windows", ListWindows}, {"find", Find},
-        {"read", Read}, {"click", Click},         {"type", Type},
-        {"key", Key},   {"scroll", Scroll},       {"save", Save},
+        {"ping", Ping},   {"windows", ListWindows}, {"find", Find},   {"read", Read},
+        {"click", Click}, {"type", Type},           {"key", Key},     {"scroll", Scroll},
+        {"save", Save},   {"hover", Hover},         {"leave", Leave},
     };
     return handlers;
 }

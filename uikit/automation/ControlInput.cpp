@@ -70,6 +70,21 @@ bool ClickControl(QWidget* control, QWidget* window, std::string* error) {
     return true;
 }
 
+bool HoverControl(QWidget* control, QWidget* window, bool enter, std::string* error) {
+    if (!CanTakeInput(control, window, error)) {
+        return false;
+    }
+    if (enter) {
+        const QPointF local(control->width() / 2.0, control->height() / 2.0);
+        QEnterEvent event(local, control->mapTo(window, local), control->mapToGlobal(local));
+        QApplication::sendEvent(control, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(control, &event);
+    }
+    return true;
+}
+
 bool TypeIntoControl(QWidget* control, QWidget* window, const QString& text, std::string* error) {
     if (!CanTakeInput(control, window, error)) {
         return false;

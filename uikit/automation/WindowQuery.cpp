@@ -71,7 +71,15 @@ QWidget* FindControl(const Json::Value& request, QWidget* window, std::string* e
         *error = "\"control\" must be a control name";
         return nullptr;
     }
-    QWidget* control = window->findChild<QWidget*>(QString::fromStdString(name.asString()));
+    // "a/b" is the control b below the control a (controls of different pages may share
+    // a name).
+    QWidget* control = window;
+    for (const QString& part : QString::fromStdString(name.asString()).split(QLatin1Char('/'))) {
+        control = part.isEmpty() ? nullptr : control->findChild<QWidget*>(part);
+        if (control == nullptr) {
+            break;
+        }
+    }
     if (control == nullptr) {
         *error = "unknown control: " + name.asString();
     }
