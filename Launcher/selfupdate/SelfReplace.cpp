@@ -19,6 +19,16 @@ std::string InLauncherFolder(const char* name) {
     return JoinPath(".", name);
 }
 
+// Removes the running executable only when it is the replacement copy: the installed
+// launcher started in replace mode by hand must not delete itself.
+void RemoveCopy(const std::string& self) {
+    if (std::filesystem::path(self).filename() != kLauncherCopyName) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove(self, ec);
+}
+
 }  // namespace
 
 bool ReplaceLauncher(const std::string& programToStart, bool replaceExecutable) {
@@ -36,9 +46,8 @@ void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs,
     // The copy removes its own file whatever happens; the caller then ends the process
     // with code 0.
     const std::string self = selfPath.empty() ? platform::ExecutablePath() : selfPath;
-    std::error_code ec;
     if (arguments.size() != 3) {
-        std::filesystem::remove(self, ec);
+        RemoveCopy(self);
         return;
     }
     const std::string& source = arguments[0];
@@ -60,7 +69,7 @@ void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs,
     if (!program.empty()) {
         platform::StartProgram(program, {}, "");
     }
-    std::filesystem::remove(self, ec);
+    RemoveCopy(self);
 }
 
 }  // namespace orv

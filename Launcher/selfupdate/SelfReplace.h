@@ -20,8 +20,9 @@ bool ReplaceLauncher(const std::string& programToStart, bool replaceExecutable);
 // The replace mode itself, in the copy: `arguments` are source, destination and the
 // program to start. Waits `waitMs`, copies source over destination when both are
 // given, applies the staged browser runtime and fonts, starts the program, and
-// deletes the running executable (`selfPath`, when given, instead). With other than
-// three arguments it only deletes itself. Every failure is ignored.
+// deletes the running executable (`selfPath`, when given, instead) when its file name
+// is kLauncherCopyName. With other than three arguments it only deletes itself. Every
+// failure is ignored.
 void RunReplaceMode(const std::vector<std::string>& arguments, int waitMs = kReplaceWaitMs,
                     const std::string& selfPath = "");
 

@@ -1,4 +1,5 @@
-// The replace-mode copy removes its own file also when its arguments are wrong.
+// The replace-mode copy removes its own file also when its arguments are wrong; no
+// other executable removes itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,20 @@ TEST(SelfReplace, WrongArgumentsStillRemoveTheCopyAndTouchNothingElse) {
         EXPECT_FALSE(std::filesystem::exists(copy)) << arguments.size();
         std::ifstream installed("launcher.exe");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}), "installed");
+    }
+}
+
+// Started in replace mode under any other name (the installed launcher run by hand),
+// the executable keeps its file.
+TEST(SelfReplace, OnlyTheCopyRemovesItself) {
+    orvtest::TempDir dir;
+    orvtest::CurrentDir inside(dir.path());
+    const std::string installed = dir / kLauncherName;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"", "", ""}}) {
+        std::ofstream(installed) << "installed";
+        RunReplaceMode(arguments, 0, installed);
+        EXPECT_TRUE(std::filesystem::exists(installed)) << arguments.size();
     }
 }
 
