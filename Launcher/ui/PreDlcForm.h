@@ -2,7 +2,7 @@
 // The confirmation before the first pre-download ("PreDlcForm", predlc/skin.xml): the
 // size to download and the free space where it goes. Confirm (or Return) answers true;
 // cancel, the close button, Escape and the system close false. The answer is posted
-// after the window closed. UI thread only.
+// after the window closed. UI thread only: every field belongs to the UI thread.
 #include <QWidget>
 #include <cstdint>
 #include <functional>

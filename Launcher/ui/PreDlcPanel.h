@@ -3,7 +3,8 @@
 // page the flow selects, the engine's figures while the pre-download downloads, the UI
 // tick, and the answers to the game client's pre-download questions. It is the pages'
 // host: it reads the flow's published state, opens the confirmation window and the
-// occupied message, and posts the player's requests to the worker. UI thread only.
+// occupied message, and posts the player's requests to the worker. UI thread only:
+// every field belongs to the UI thread.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,8 @@
 #pragma once
 // The pages of the main window's pre-download panel (`tab_predlc`): none, before (the
 // offer), download and finish. Each page is a box its layout is loaded into and reaches
-// the window, the flow and the worker only through its host. UI thread only.
+// the window, the flow and the worker only through its host. UI thread only: every
+// field belongs to the UI thread.
 #include <cstdint>
 #include <functional>
 #include <string>

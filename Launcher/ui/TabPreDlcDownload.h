@@ -1,7 +1,7 @@
 #pragma once
 // The pre-download panel's download page: the animated title, the percent, the thin
 // progress bar and the pause/resume button, and the details popup shown while the
-// pointer is over the hint box. UI thread only.
+// pointer is over the hint box. UI thread only: every field belongs to the UI thread.
 #include <QPointer>
 #include <cstdint>
 #include <string>

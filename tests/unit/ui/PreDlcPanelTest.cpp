@@ -189,6 +189,12 @@ TEST_F(PreDlcPanelTest, FiguresPauseAndResumeWhilePreDownloading) {
     context_.env.languageType = 10;
     form_->DownloadSize(4000, 3000);
     EXPECT_EQ(PageControl(2, "text_info")->Text(), "%75");
+
+    // A language change rewrites the texts and keeps the page's value (still downloading).
+    toolkit_->SetLanguage("de");
+    form_->LanguageChanged();
+    EXPECT_EQ(PageControl(2, "text_title")->Text(), Text("STRING_PREDLC_DOWNLOAD"));
+    EXPECT_EQ(Ask(MSG_GAME_ASK_PREDOWNLOAD), GameMessage(MSG_GAME_PREDOWNLOAD_STATE, 0, 3));
 }
 
 TEST_F(PreDlcPanelTest, ButtonsPostRequestsOrAnswerThatAnUpdateHoldsTheEngine) {
