@@ -305,16 +305,33 @@ TEST_F(PreDownloadPanel, OfferConfirmPauseAnswerHoldAndFinish) {
     EXPECT_GT(total, 1000000) << sizes;
     EXPECT_GT(done, 0) << sizes;
     EXPECT_LT(done, total) << sizes;
+
+    // Resumed, the game hears that it downloads, and at what speed.
+    ASSERT_TRUE(Do("click", "Launcher", download + "btn_download_ctrl"));
+    ASSERT_TRUE(
+        WaitFor("Launcher", download + "btn_download_ctrl", R"("class":"btn_pause_predlc")"));
+    ASSERT_TRUE(orvtest::WaitUntil(
+        [&] {
+            if (fs::exists(folder_ / "Orvanta Game/control.txt")) {
+                return false;  // the last questions are still being asked
+            }
+            if (LastAnswer(MSG_GAME_PREDOWNLOAD_STATE) == "0 3" &&
+                LastAnswer(MSG_GAME_PREDOWNLOAD_SPEED) != "0 0") {
+                return true;
+            }
+            GameCommand("ask\n");
+            return false;
+        },
+        std::chrono::seconds(20)))
+        << LastAnswer(MSG_GAME_PREDOWNLOAD_STATE) << " / "
+        << LastAnswer(MSG_GAME_PREDOWNLOAD_SPEED);
     GameCommand("exit\n");
     EXPECT_EQ(orvtest::WaitExit(game_), 0);
     game_ = -1;
 
-    // Resume, then a new live version and a game update asked for through the window
-    // endpoint: the update holds the engine, the panel shows it held, and its button
-    // answers with the occupied message.
-    ASSERT_TRUE(Do("click", "Launcher", download + "btn_download_ctrl"));
-    ASSERT_TRUE(
-        WaitFor("Launcher", download + "btn_download_ctrl", R"("class":"btn_pause_predlc")"));
+    // A new live version and a game update asked for through the window endpoint: the
+    // update holds the engine, the panel shows it held, and its button answers with the
+    // occupied message.
     TempDir second;
     ASSERT_EQ(PublishMain({"build", second.path(), "--game", builds_ / "update=10077_1_2",
                            "--game-old", builds_ / "live=10077_1_1", "--next",
