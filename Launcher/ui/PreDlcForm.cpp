@@ -7,17 +7,26 @@
 
 namespace orv {
 
+namespace {
+
+// A size in the size format without its padding, so the two values line up at their
+// first digit.
+QString ValueText(uint64_t bytes) {
+    return QString::fromStdString(SizeText(static_cast<double>(bytes))).trimmed();
+}
+
+}  // namespace
+
 PreDlcForm::PreDlcForm(uikit::Toolkit* toolkit, PreDlcFormFigures figures,
                        std::function<void(bool)> answer)
     : WindowImplBase(toolkit), figures_(figures), answer_(std::move(answer)) {}
 
 void PreDlcForm::InitWindow() {
     if (uikit::Control* size = FindControl("text_size_value")) {
-        size->SetTextUtf8(SizeText(static_cast<double>(figures_.downloadBytes)));
+        size->SetText(ValueText(figures_.downloadBytes));
     }
     if (uikit::Control* space = FindControl("text_space_value")) {
-        space->SetTextUtf8(figures_.spaceKnown ? SizeText(static_cast<double>(figures_.freeBytes))
-                                               : std::string());
+        space->SetText(figures_.spaceKnown ? ValueText(figures_.freeBytes) : QString());
     }
     if (figures_.rightToLeft) {
         MirrorRow("size_box", "text_size_title", "text_size_value");

@@ -207,7 +207,7 @@ TEST_F(PreDlcPanelTest, ButtonsPostRequestsOrAnswerThatAnUpdateHoldsTheEngine) {
     PageControl(1, "btn_download_ctrl")->Activate();
     uikit::WindowImplBase* confirm = OpenWindow("PreDlcForm");
     ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->FindControl("text_size_value")->Text(), " 3.00G");
+    EXPECT_EQ(confirm->FindControl("text_size_value")->Text(), "3.00G");
     EXPECT_EQ(confirm->FindControl("text_space_value")->Text(), "100.00G");
     confirm->FindControl("btn_cancel")->Activate();
     RunEvents();
