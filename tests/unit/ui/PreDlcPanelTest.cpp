@@ -146,7 +146,13 @@ TEST_F(PreDlcPanelTest, PagesFollowTheFlowAndTellTheGameWhatTheyStandFor) {
 }
 
 TEST_F(PreDlcPanelTest, FiguresPauseAndResumeWhilePreDownloading) {
+    // The engine's pause is followed also while another batch has it: a pre-download
+    // that starts after that pause ended runs.
+    form_->DownloadPaused(true);
+    form_->DownloadPaused(false);
     EnterDownloading();
+    EXPECT_EQ(PageControl(2, "text_title")->Text(), Text("STRING_PREDLC_DOWNLOAD"));
+
     form_->DownloadSize(4000, 1000);
     form_->DownloadSpeed(2048, 75);
     EXPECT_EQ(PageControl(2, "text_info")->Text(), "25%");
