@@ -146,9 +146,12 @@ TEST_F(PreDlcPanelTest, PagesFollowTheFlowAndTellTheGameWhatTheyStandFor) {
 }
 
 TEST_F(PreDlcPanelTest, FiguresPauseAndResumeWhilePreDownloading) {
-    // The engine's pause is followed also while another batch has it: a pre-download
-    // that starts after that pause ended runs.
+    // A paused pre-download cut off by an update: the pause ends (the update's batch
+    // cancels it) while the panel does not own the figures; the next start runs.
+    EnterDownloading();
     form_->DownloadPaused(true);
+    status_.phase = 0;
+    form_->PreDownloadPage(-1, -1);
     form_->DownloadPaused(false);
     EnterDownloading();
     EXPECT_EQ(PageControl(2, "text_title")->Text(), Text("STRING_PREDLC_DOWNLOAD"));
