@@ -2,6 +2,7 @@
 
 #include "app/GameProcess.h"
 #include "platform/Disk.h"
+#include "telemetry/ButtonReports.h"
 
 namespace orv {
 
@@ -88,8 +89,18 @@ void EngineSetup::InstallEngineHooks(FlowHooks* hooks) {
 
 void EngineSetup::InstallReportHooks(FlowHooks* hooks) {
     engine_.Speed().SetReports(reporter_.EngineSeam());
+    // A game-button action also sends its detail and attribution at once, before the
+    // click, and queues the launcher record with the action as its step.
     hooks->report = [this](const std::string& uiType, const std::string& action) {
+        const ButtonReport* button = uiType == "click_button" ? ButtonReportOf(action) : nullptr;
+        if (button != nullptr) {
+            reporter_.ReportDetail(button->actionId);
+            reporter_.ReportAttribution(button->event);
+        }
         reporter_.ReportUiClick(uiType, action);
+        if (button != nullptr) {
+            reporter_.ReportLauncher("", "", "", "", action, false);
+        }
     };
     hooks->settingsReport = [this](const SettingsChange& change) {
         reporter_.ReportSettings(change.autoStartValue, change.closeValue,

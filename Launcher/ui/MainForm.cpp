@@ -139,6 +139,8 @@ void MainForm::BuildAssetPages() {
     for (size_t i = 0; i < pages_.size(); ++i) {
         TabAsset* page = pages_[i];
         page->SetContext(GetToolkit(), SkinFolder());
+        // Named after its layout, so a lookup can be scoped to one page.
+        page->setObjectName(QString::fromLatin1(kAssetLayouts[i]).chopped(4));
         page->LoadLayout(QString::fromLatin1(kAssetLayouts[i]));
         assets_->AddAt(page, static_cast<int>(i));
         page->InitPage();

@@ -91,8 +91,9 @@ LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::
             if (lParam != 0 || !platform::ParseTrayBlock(block, &notification)) {
                 return 0;
             }
-            tray_.Notify(QString::fromStdU16String(notification.title),
-                         QString::fromStdU16String(notification.text));
+            const QString title = QString::fromStdU16String(notification.title);
+            const QString text = QString::fromStdU16String(notification.text);
+            RecordBalloon(this, title, text, tray_.Notify(title, text));
             return 1;
         }
         default:

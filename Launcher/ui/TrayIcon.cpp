@@ -2,6 +2,8 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QVariant>
+#include <QWidget>
 
 #include "app/Messages.h"
 #include "uikit/qt/Toolkit.h"
@@ -53,6 +55,13 @@ bool TrayIcon::Notify(const QString& title, const QString& text) {
     }
     icon_->showMessage(title, text);
     return true;
+}
+
+void RecordBalloon(QWidget* window, const QString& title, const QString& text, bool shown) {
+    window->setProperty("orvBalloonTitle", title);
+    window->setProperty("orvBalloonText", text);
+    window->setProperty("orvBalloonShown", shown);
+    window->setProperty("orvBalloonCount", window->property("orvBalloonCount").toInt() + 1);
 }
 
 }  // namespace orv

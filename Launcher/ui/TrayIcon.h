@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMenu;
+class QWidget;
 class QSystemTrayIcon;
 class QAction;
 
@@ -38,5 +39,9 @@ class TrayIcon {
     QAction* open_ = nullptr;
     QAction* exit_ = nullptr;
 };
+
+// Keeps the last balloon on `window` for the automation ("orvBalloonTitle",
+// "orvBalloonText", "orvBalloonShown", "orvBalloonCount"), also when no icon showed it.
+void RecordBalloon(QWidget* window, const QString& title, const QString& text, bool shown);
 
 }  // namespace orv

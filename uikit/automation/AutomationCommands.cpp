@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 
+#include "uikit/automation/ControlHover.h"
 #include "uikit/automation/ControlInput.h"
+#include "uikit/automation/FolderAnswer.h"
 #include "uikit/automation/WindowQuery.h"
 #include "uikit/automation/WindowShot.h"
 
@@ -83,16 +85,18 @@ bool Click(Call& call) {
     return Target(call, &window, &control) && ClickControl(control, window, call.error);
 }
 
-bool Hover(Call& call) {
+bool Hover(Call& call, bool enter) {
     QWidget* window = nullptr;
     QWidget* control = nullptr;
-    return Target(call, &window, &control) && HoverControl(control, window, true, call.error);
+    return Target(call, &window, &control) && HoverControl(control, window, enter, call.error);
+}
+
+bool Enter(Call& call) {
+    return Hover(call, true);
 }
 
 bool Leave(Call& call) {
-    QWidget* window = nullptr;
-    QWidget* control = nullptr;
-    return Target(call, &window, &control) && HoverControl(control, window, false, call.error);
+    return Hover(call, false);
 }
 
 bool Type(Call& call) {
@@ -144,11 +148,36 @@ bool Save(Call& call) {
     return window != nullptr && SaveWindowPng(window, file, call.error);
 }
 
+// Answers the open folder picker: "path" chooses a folder, "cancel": true cancels.
+bool Folder(Call& call) {
+    const Json::Value& path = call.request["path"];
+    const bool cancel = call.request.get("cancel", false) == Json::Value(true);
+    if (cancel == path.isString()) {
+        *call.error = "give either \"path\" (a string) or \"cancel\": true";
+        return false;
+    }
+    return AnswerFolderPicker(cancel ? QString() : QString::fromStdString(path.asString()),
+                              call.error);
+}
+
+bool Balloon(Call& call) {
+    QWidget* window = FindWindow(call.request, call.windows, call.error);
+    if (window == nullptr) {
+        return false;
+    }
+    const Json::Value balloon = DescribeBalloon(window);
+    for (const std::string& name : balloon.getMemberNames()) {
+        call.answer[name] = balloon[name];
+    }
+    return true;
+}
+
 const std::map<std::string, Handler>& Handlers() {
     static const std::map<std::string, Handler> handlers = {
-        {"ping", Ping},   {"windows", ListWindows}, {"find", Find},   {"read", Read},
-        {"click", Click}, {"type", Type},           {"key", Key},     {"scroll", Scroll},
-        {"save", Save},   {"hover", Hover},         {"leave", Leave},
+        {"ping", Ping},       {"windows", ListWindows}, {"find", Find},   {"read", Read},
+        {"click", Click},     {"type", Type},           {"key", Key},     {"scroll", Scroll},
+        {"save", Save},       {"hover", Enter},         {"leave", Leave}, {"folder", Folder},
+        {"balloon", Balloon},
     };
     return handlers;
 }

@@ -37,7 +37,27 @@ bool SendKey(QPointer<QWidget> target, int key, const QString& text) {
     return !target.isNull();
 }
 
+// The user cannot reach a disabled window or one that a modal dialog holds.
+bool WindowTakesInput(QWidget* window, std::string* error) {
+    if (!window->isEnabled()) {
+        *error = "window is disabled";
+        return false;
+    }
+    const QWidget* blocker = ModalBlocker(window);
+    if (blocker != nullptr) {
+        const QString name = blocker->property("orvWindowClass").toString();
+        *error =
+            "window is disabled while a modal dialog is open: " +
+            (name.isEmpty() ? std::string(blocker->metaObject()->className()) : name.toStdString());
+        return false;
+    }
+    return true;
+}
+
 bool CanTakeInput(QWidget* control, QWidget* window, std::string* error) {
+    if (!WindowTakesInput(window, error)) {
+        return false;
+    }
     if (!ControlVisible(control, window)) {
         *error = "control is not visible";
         return false;
@@ -70,21 +90,6 @@ bool ClickControl(QWidget* control, QWidget* window, std::string* error) {
     return true;
 }
 
-bool HoverControl(QWidget* control, QWidget* window, bool enter, std::string* error) {
-    if (!CanTakeInput(control, window, error)) {
-        return false;
-    }
-    if (enter) {
-        const QPointF local(control->width() / 2.0, control->height() / 2.0);
-        QEnterEvent event(local, control->mapTo(window, local), control->mapToGlobal(local));
-        QApplication::sendEvent(control, &event);
-    } else {
-        QEvent event(QEvent::Leave);
-        QApplication::sendEvent(control, &event);
-    }
-    return true;
-}
-
 bool TypeIntoControl(QWidget* control, QWidget* window, const QString& text, std::string* error) {
     if (!CanTakeInput(control, window, error)) {
         return false;
@@ -110,6 +115,9 @@ bool PressKey(QWidget* window, const std::string& key, std::string* error) {
         text = QString(QChar(0x1b));
     } else {
         *error = "unknown key: " + key;
+        return false;
+    }
+    if (!WindowTakesInput(window, error)) {
         return false;
     }
     QWidget* focus = window->focusWidget();

@@ -22,10 +22,6 @@ bool TypeIntoControl(QWidget* control, QWidget* window, const QString& text, std
 // window itself).
 bool PressKey(QWidget* window, const std::string& key, std::string* error);
 
-// The pointer enters (`enter`) or leaves the control: an enter event at its centre, or
-// a leave event. Refused, as a click is, for a hidden or disabled control.
-bool HoverControl(QWidget* control, QWidget* window, bool enter, std::string* error);
-
 // Calls the list's scrollByPixels(dy, animate).
 bool ScrollControl(QWidget* control, int dy, bool animate, std::string* error);
 

@@ -1,5 +1,6 @@
 #include "uikit/automation/WindowQuery.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -71,19 +72,44 @@ QWidget* FindControl(const Json::Value& request, QWidget* window, std::string* e
         *error = "\"control\" must be a control name";
         return nullptr;
     }
-    // "a/b" is the control b below the control a (controls of different pages may share
-    // a name).
-    QWidget* control = window;
-    for (const QString& part : QString::fromStdString(name.asString()).split(QLatin1Char('/'))) {
-        control = part.isEmpty() ? nullptr : control->findChild<QWidget*>(part);
-        if (control == nullptr) {
-            break;
+    QWidget* scope = window;
+    const Json::Value& container = request["in"];
+    if (!container.isNull()) {
+        if (!container.isString() || container.asString().empty()) {
+            *error = "\"in\" must be a container name";
+            return nullptr;
+        }
+        scope = window->findChild<QWidget*>(QString::fromStdString(container.asString()));
+        if (scope == nullptr) {
+            *error = "unknown container: " + container.asString();
+            return nullptr;
         }
     }
+    QWidget* control = scope->findChild<QWidget*>(QString::fromStdString(name.asString()));
     if (control == nullptr) {
         *error = "unknown control: " + name.asString();
     }
     return control;
+}
+
+QWidget* ModalBlocker(QWidget* window) {
+    for (QWidget* modal : QApplication::topLevelWidgets()) {
+        if (modal == window || !modal->isVisible() || modal->windowModality() == Qt::NonModal ||
+            modal->isAncestorOf(window)) {
+            continue;
+        }
+        if (modal->windowModality() == Qt::ApplicationModal) {
+            return modal;
+        }
+        // A window-modal window holds the windows it belongs to.
+        for (QWidget* owner = modal->parentWidget(); owner != nullptr;
+             owner = owner->parentWidget()) {
+            if (owner->window() == window) {
+                return modal;
+            }
+        }
+    }
+    return nullptr;
 }
 
 Json::Value DescribeWindow(QWidget* window) {
@@ -92,6 +118,7 @@ Json::Value DescribeWindow(QWidget* window) {
     entry["class"] = Utf8(StringProperty(window, "orvWindowClass"));
     entry["title"] = Utf8(window->windowTitle());
     entry["visible"] = window->isVisible();
+    entry["enabled"] = window->isEnabled() && ModalBlocker(window) == nullptr;
     const QRect area = window->geometry();
     entry["geometry"] = Geometry(area.x(), area.y(), area.width(), area.height());
     return entry;
@@ -114,6 +141,15 @@ Json::Value DescribeControl(QWidget* control, QWidget* window) {
     entry["image"] = Utf8(StringProperty(control, "orvImage"));
     const QPoint corner = control->mapTo(window, QPoint(0, 0));
     entry["geometry"] = Geometry(corner.x(), corner.y(), control->width(), control->height());
+    return entry;
+}
+
+Json::Value DescribeBalloon(QWidget* window) {
+    Json::Value entry(Json::objectValue);
+    entry["title"] = Utf8(StringProperty(window, "orvBalloonTitle"));
+    entry["text"] = Utf8(StringProperty(window, "orvBalloonText"));
+    entry["shown"] = window->property("orvBalloonShown").toBool();
+    entry["count"] = window->property("orvBalloonCount").toInt();
     return entry;
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/qt/BoxLayout.h"
 
+#include <QStyle>
 #include <QWidget>
 
 #include "uikit/qt/Control.h"
@@ -127,6 +128,12 @@ QSize BoxLayout::minimumSize() const {
 
 void BoxLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    // In a right-to-left window every child's place is mirrored within the box.
+    const Qt::LayoutDirection direction =
+        parentWidget() != nullptr ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+    auto place = [&](QLayoutItem* item, const QRect& logical) {
+        item->setGeometry(QStyle::visualRect(direction, rect, logical));
+    };
     const QRect area = rect.marginsRemoved(contentsMargins());
     const Need need = Measure(scroll_);
     const int mainSize = vertical_ ? area.height() : area.width();
@@ -152,7 +159,7 @@ void BoxLayout::setGeometry(const QRect& rect) {
         }
         if (IsFloating(item)) {
             const Control* control = qobject_cast<const Control*>(item->widget());
-            item->setGeometry(control->FloatPos().translated(area.topLeft()));
+            place(item, control->FloatPos().translated(area.topLeft()));
             continue;
         }
         const ChildSize size = SizeOf(item, vertical_);
@@ -175,8 +182,8 @@ void BoxLayout::setGeometry(const QRect& rect) {
             across += room - cross;
         }
         const int along = position + size.marginBefore;
-        item->setGeometry(vertical_ ? QRect(across, along, cross, main)
-                                    : QRect(along, across, main, cross));
+        place(item,
+              vertical_ ? QRect(across, along, cross, main) : QRect(along, across, main, cross));
         position += main + size.marginMain + spacing();
     }
 }

@@ -1,6 +1,7 @@
 #include "uikit/qt/Control.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -303,6 +304,11 @@ void Control::leaveEvent(QEvent* event) {
 void Control::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         update();
+    }
+    // A box lays its children out again, mirrored or not, when the direction changes.
+    if (event->type() == QEvent::LayoutDirectionChange && layout() != nullptr &&
+        !rect().isEmpty()) {
+        layout()->setGeometry(rect());
     }
     QWidget::changeEvent(event);
 }

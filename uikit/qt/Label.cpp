@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QStyle>
 
 #include "uikit/qt/AttributeText.h"
 
@@ -85,7 +86,8 @@ void Label::PaintText(QPainter& painter) {
     }
     painter.setPen(CurrentTextColour());
     QString text = Text();
-    int flags = align_;
+    // Left and right trade places in a right-to-left window.
+    int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::Alignment(align_)));
     if (multiline_) {
         flags |= Qt::TextWordWrap;
     } else if (endEllipsis_) {

@@ -1,6 +1,7 @@
 #include "uikit/qt/Progress.h"
 
 #include <QPainter>
+#include <QStyle>
 
 #include "uikit/qt/AttributeText.h"
 
@@ -56,6 +57,8 @@ void Progress::paintEvent(QPaintEvent*) {
     QRect filled = rect();
     if (horizontal_) {
         filled.setWidth(static_cast<int>(filled.width() * fraction + 0.5));
+        // A right-to-left window fills the bar from its right end.
+        filled = QStyle::visualRect(layoutDirection(), rect(), filled);
     } else {
         filled.setTop(filled.bottom() + 1 - static_cast<int>(filled.height() * fraction + 0.5));
     }

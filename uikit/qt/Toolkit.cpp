@@ -1,5 +1,6 @@
 #include "uikit/qt/Toolkit.h"
 
+#include "uikit/qt/TextDirection.h"
 #include "uikit/qt/WindowImplBase.h"
 
 namespace uikit {
@@ -57,6 +58,7 @@ QString Toolkit::Text(const QString& id) const {
 void Toolkit::RetranslateWindows() {
     const std::vector<WindowImplBase*> windows = windows_.Windows();
     for (WindowImplBase* window : windows) {
+        window->setLayoutDirection(DirectionOfLanguage(LanguageCode()));
         window->Retranslate();
     }
 }

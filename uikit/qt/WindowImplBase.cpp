@@ -8,6 +8,7 @@
 
 #include "uikit/qt/AttributeText.h"
 #include "uikit/qt/LayoutBuilder.h"
+#include "uikit/qt/TextDirection.h"
 #include "uikit/qt/Toolkit.h"
 
 namespace uikit {
@@ -31,6 +32,8 @@ bool WindowImplBase::Create(QWidget* owner, const QString& title, uint32_t style
     }
     setParent(owner, flags);
     setWindowTitle(title);
+    // Right-to-left languages mirror the whole window (boxes and text alignment).
+    setLayoutDirection(DirectionOfLanguage(toolkit_->LanguageCode()));
     setProperty("orvWindowClass", WindowClassName());
     setProperty("orvWindowOrder", static_cast<qint64>(toolkit_->Windows().NextOrder()));
 

@@ -180,13 +180,21 @@ class PreDownloadPanel : public ::testing::Test {
         }
     }
     std::string Request(const std::string& json) { return orvtest::Exchange(fd_, json); }
+    // The request's window and control members; "page/name" is the control `name` in
+    // the container `page` (the panel's pages share control names).
+    static std::string Target(const std::string& window, const std::string& control) {
+        std::string target = R"(,"window":")" + window + "\"";
+        const size_t slash = control.find('/');
+        if (slash != std::string::npos) {
+            target += R"(,"in":")" + control.substr(0, slash) + "\"";
+        }
+        return target + R"(,"control":")" + control.substr(slash + 1) + "\"";
+    }
     std::string Read(const std::string& window, const std::string& control) {
-        return Request(R"({"cmd":"read","window":")" + window + R"(","control":")" + control +
-                       "\"}");
+        return Request(R"({"cmd":"read")" + Target(window, control) + "}");
     }
     bool Do(const std::string& cmd, const std::string& window, const std::string& control) {
-        return Has(Request(R"({"cmd":")" + cmd + R"(","window":")" + window + R"(","control":")" +
-                           control + "\"}"),
+        return Has(Request(R"({"cmd":")" + cmd + "\"" + Target(window, control) + "}"),
                    R"("ok":true)");
     }
     bool WaitFor(const std::string& window, const std::string& control, const std::string& part,

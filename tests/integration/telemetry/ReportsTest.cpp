@@ -198,6 +198,53 @@ TEST_F(ReportsTest, ClickAndSettingsHooksQueueTheirRecords) {
     EXPECT_NE(bodies[1].find(R"("uitype":"community")"), std::string::npos) << bodies[1];
 }
 
+TEST_F(ReportsTest, AGameButtonClickSendsDetailAndAttributionAndQueuesItsRecords) {
+    orv::FlowHooks hooks;
+    setup_.InstallReportHooks(&hooks);
+    const struct {
+        const char* action;
+        const char* actionId;
+        const char* event;
+    } cases[] = {
+        {"install", "14", "click_launch_download_game"},
+        {"play", "18", "click_launch_play_game"},
+        {"continue", "16", "click_launch_continue_download_game"},
+        {"update", "20", "click_launch_update_game"},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        hooks.report("click_button", c.action);
+        OnWorker();
+        OnWorker();
+        // At once: the detail record and the attribution query.
+        ASSERT_EQ(Bodies().size(), sent + 1) << c.action;
+        EXPECT_NE(Bodies()[sent].find(std::string(R"({"action_id":")") + c.actionId + "\","),
+                  std::string::npos)
+            << Bodies()[sent];
+        const std::vector<HttpRequest> adjusted = server_.RequestsOf(kAdjustPath);
+        ASSERT_FALSE(adjusted.empty());
+        EXPECT_NE(adjusted.back().query.find(std::string("event_name=") + c.event + "&"),
+                  std::string::npos)
+            << adjusted.back().query;
+        // Queued: the click, then the launcher record with the action as its step.
+        SendQueued();
+        const std::vector<std::string> bodies = Bodies();
+        ASSERT_EQ(bodies.size(), sent + 3) << c.action;
+        EXPECT_NE(bodies[sent + 1].find(std::string(R"({"action":")") + c.action + "\","),
+                  std::string::npos)
+            << bodies[sent + 1];
+        EXPECT_NE(bodies[sent + 2].find(std::string(R"("step":")") + c.action + "\""),
+                  std::string::npos)
+            << bodies[sent + 2];
+        sent = bodies.size();
+    }
+    // Other clicks send their click record only.
+    hooks.report("setting_button", "game_path");
+    SendQueued();
+    EXPECT_EQ(Bodies().size(), sent + 1);
+    EXPECT_EQ(server_.Requests(kAdjustPath), 4);
+}
+
 TEST_F(ReportsTest, EngineResumeSendsDetailAndAttributionAtOnce) {
     engine_.Speed().SetReports(reporter_.EngineSeam());
     // Pausing while nothing moves sends nothing; resuming sends "16" and its event.

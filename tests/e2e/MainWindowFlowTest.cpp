@@ -1,0 +1,224 @@
+// The launcher as a player meets it: the real launcher.exe with its main window,
+// offscreen, installing and updating a game the publisher made and nginx serves on
+// loopback, starting the stub game client, and the questions around closing and errors.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/LauncherSession.h"
+
+namespace orvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFirst = "10077_1_1";
+constexpr const char* kSecond = "10077_1_2";
+
+class MainWindowFlow : public LauncherSession {
+  protected:
+    // Publishes and serves the first version.
+    void ServeFirstVersion() {
+        build_ = MakeBuild(kFirst, 0);
+        Publish(kFirst);
+        Serve();
+    }
+    // The game button offers `textId` and takes clicks.
+    bool WaitGameButton(const std::string& textId) {
+        return WaitUntil([&] {
+            const Json::Value button = Read("Launcher", "btn_game");
+            return button["textId"].asString() == textId && button["enabled"].asBool();
+        });
+    }
+    // The download page is shown and its bar has moved but not finished.
+    int WaitDownloading() {
+        int progress = -1;
+        EXPECT_TRUE(WaitUntil([&] {
+            progress = DownloadProgress();
+            return Read("Launcher", "tab_assets")["value"].asInt() == 2 && progress > 0 &&
+                   progress < 100;
+        })) << "no download in progress";
+        return progress;
+    }
+    // The stub game client was started in `folder`.
+    bool WaitGameStarted(const std::string& folder) {
+        return WaitUntil([&] { return fs::exists(folder + "/argv.txt"); },
+                         std::chrono::seconds(120));
+    }
+    std::string build_;
+};
+
+TEST_F(MainWindowFlow, InstallsThroughTheSetupPathWithPauseAndResumeThenPlays) {
+    ServeFirstVersion();
+    PrepareLauncher({.speed = 2000});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    EXPECT_EQ(Read("Launcher", "tab_assets")["value"], 1);
+
+    // The setup page's folder button opens the install-path window over the main window,
+    // which takes no clicks while it is open.
+    ASSERT_TRUE(Click("Launcher", "btn_set_path", "tab_asset_setup"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("SetupPathForm"); }));
+    const Json::Value held = Ask(R"({"cmd":"click","window":"Launcher","control":"btn_game"})");
+    EXPECT_FALSE(held["ok"].asBool());
+    EXPECT_NE(held["error"].asString().find("modal dialog is open"), std::string::npos) << held;
+
+    // Another folder, picked in the folder picker: the game goes below it.
+    const std::string games = root_ / "games";
+    fs::create_directories(games);
+    ASSERT_TRUE(Click("SetupPathForm", "btn_change"));
+    Json::Value picked;
+    ASSERT_TRUE(WaitUntil([&] {
+        picked = Ask(R"({"cmd":"folder","path":")" + games + "\"}");
+        return picked["ok"].asBool();
+    })) << picked;
+    const std::string game = games + "/Orvanta Game";
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Read("SetupPathForm", "text_set_path")["text"].asString() == game; }));
+    ASSERT_TRUE(Click("SetupPathForm", "btn_ok"));
+
+    // The download page's bar rises; pause holds the transfers and says so on both
+    // buttons, resume gives the game button its text back.
+    const int first = WaitDownloading();
+    ASSERT_TRUE(Click("Launcher", "btn_download_ctrl", "tab_asset_download"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Read("Launcher", "btn_download_ctrl", "tab_asset_download")["class"].asString() ==
+               "btn_continue";
+    }));
+    EXPECT_EQ(Read("Launcher", "btn_game")["textId"], "STRING_DLC_PAUSED");
+    ASSERT_TRUE(Click("Launcher", "btn_download_ctrl", "tab_asset_download"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Read("Launcher", "btn_download_ctrl", "tab_asset_download")["class"].asString() ==
+               "btn_pause";
+    }));
+    EXPECT_NE(Read("Launcher", "btn_game")["textId"], "STRING_DLC_PAUSED");
+    EXPECT_TRUE(WaitUntil([&] { return DownloadProgress() > first || !fs::exists(game); }));
+
+    // Installed without starting the game: the folder equals the build.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Read("Launcher", "btn_game")["textId"].asString() == "STRING_START_GAME" &&
+                   Read("Launcher", "btn_game")["enabled"].asBool();
+        },
+        std::chrono::seconds(120)));
+    EXPECT_TRUE(SameFiles(build_, game));
+    EXPECT_FALSE(fs::exists(game + "/argv.txt"));
+    // The install click was reported (its attribution query reached the server).
+    EXPECT_TRUE(WaitUntil([&] {
+        return AccessLog().find("click_launch_download_game") != std::string::npos;
+    })) << AccessLog();
+
+    // Play starts the client and the window goes away; the client's tray block shows.
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+    ASSERT_TRUE(WaitGameStarted(game));
+    EXPECT_TRUE(WaitUntil([&] { return !WindowVisible("Launcher"); }));
+    GameCommand(game, "tray Orvanta|Your download is ready");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Ask(R"({"cmd":"balloon","window":"Launcher"})")["count"].asInt() == 1; }));
+    const Json::Value balloon = Ask(R"({"cmd":"balloon","window":"Launcher"})");
+    EXPECT_EQ(balloon["title"], "Orvanta");
+    EXPECT_EQ(balloon["text"], "Your download is ready");
+}
+
+TEST_F(MainWindowFlow, TheGameButtonInstallsThenUpdatesToTheNextPublishedVersion) {
+    ServeFirstVersion();
+    PrepareLauncher({});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+    ASSERT_TRUE(WaitGameStarted(defaultGame_));
+    EXPECT_TRUE(SameFiles(build_, defaultGame_));
+    GameCommand(defaultGame_, "exit");
+    StopLauncher();
+
+    const std::string second = MakeBuild(kSecond, 1);
+    StopServing();
+    Publish(kSecond, kFirst);
+    Serve();
+    fs::remove(defaultGame_ + "/argv.txt");
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_UPDATE_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+    ASSERT_TRUE(WaitGameStarted(defaultGame_));
+    EXPECT_TRUE(SameFiles(second, defaultGame_));
+}
+
+TEST_F(MainWindowFlow, ClosingDuringADownloadAsksAndYesLeavesAResumableDownload) {
+    ServeFirstVersion();
+    PrepareLauncher({.speed = 1500});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+    const int before = WaitDownloading();
+
+    // No keeps the download running.
+    ASSERT_TRUE(Click("Launcher", "btn_close"));
+    ASSERT_TRUE(WaitText("MsgBox", "content", "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD"));
+    ASSERT_TRUE(Click("MsgBox", "btn_no"));
+    ASSERT_TRUE(WaitUntil([&] { return !HasWindow("MsgBox"); }));
+    EXPECT_TRUE(WaitUntil([&] { return DownloadProgress() > before; }));
+    EXPECT_TRUE(WindowVisible("Launcher"));
+
+    // Yes ends the launcher with 0, the download unfinished.
+    ASSERT_TRUE(Click("Launcher", "btn_close"));
+    ASSERT_TRUE(WaitText("MsgBox", "content", "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD"));
+    ASSERT_TRUE(Click("MsgBox", "btn_yes"));
+    EXPECT_EQ(WaitLauncherExit(), 0);
+    EXPECT_TRUE(fs::exists(defaultGame_ + "/tmp_version_map.txt"));
+    EXPECT_FALSE(fs::exists(defaultGame_ + "/argv.txt"));
+
+    // The next start continues it by itself and finishes the game.
+    PrepareLauncher({});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameStarted(defaultGame_));
+    EXPECT_TRUE(SameFiles(build_, defaultGame_));
+}
+
+TEST_F(MainWindowFlow, TheFirstCloseAsksOnceAndTheTrayChoiceHidesAndIsStored) {
+    ServeFirstVersion();
+    PrepareLauncher({.present = false});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_close"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("OptionsBox"); }, std::chrono::seconds(10)))
+        << Ask(R"({"cmd":"windows"})");
+    EXPECT_EQ(Read("OptionsBox", "content")["textId"], "STRING_SHUT_OPTION_NOTICE");
+    EXPECT_TRUE(Read("OptionsBox", "0")["selected"].asBool());
+    ASSERT_TRUE(Click("OptionsBox", "btn_ok"));
+    EXPECT_TRUE(WaitUntil([&] { return !WindowVisible("Launcher"); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::ifstream in(launcher_ + "/save/EnvConfig.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find("\"closeToHide\" : true") != std::string::npos;
+    }));
+    EXPECT_FALSE(HasWindow("OptionsBox"));
+    EXPECT_EQ(::kill(pid_, 0), 0) << "the launcher keeps running in the tray";
+}
+
+TEST_F(MainWindowFlow, AServerGoneMidDownloadShowsTheErrorAndRetryFinishes) {
+    ServeFirstVersion();
+    PrepareLauncher({.speed = 500});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+    WaitDownloading();
+    StopServing();
+
+    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120)));
+    EXPECT_EQ(Read("MsgBox", "btn_yes")["textId"], "STRING_ERROR_RETRY");
+    const Json::Value detail = Read("MsgBox", "detail");
+    EXPECT_TRUE(detail["visible"].asBool()) << detail;
+    EXPECT_FALSE(detail["text"].asString().empty()) << detail;
+
+    Serve();
+    ASSERT_TRUE(Click("MsgBox", "btn_yes"));
+    ASSERT_TRUE(WaitGameStarted(defaultGame_));
+    EXPECT_TRUE(SameFiles(build_, defaultGame_));
+}
+
+}  // namespace
+}  // namespace orvtest
