@@ -28,7 +28,8 @@ void PreDlcForm::InitWindow() {
     if (uikit::Control* space = FindControl("text_space_value")) {
         space->SetText(figures_.spaceKnown ? ValueText(figures_.freeBytes) : QString());
     }
-    if (figures_.rightToLeft) {
+    // A window the toolkit already lays out right to left has its rows mirrored.
+    if (figures_.rightToLeft && layoutDirection() != Qt::RightToLeft) {
         MirrorRow("size_box", "text_size_title", "text_size_value");
         MirrorRow("space_box", "text_space_title", "text_space_value");
     }

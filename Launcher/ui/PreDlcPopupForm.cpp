@@ -23,7 +23,10 @@ bool PreDlcPopupForm::Open(QWidget* owner, QWidget* anchor) {
     setAttribute(Qt::WA_TranslucentBackground);
     const QRect ownerRect = owner->frameGeometry();
     const QPoint anchorTop = anchor->mapToGlobal(QPoint(0, 0));
-    const int x = std::max(0, ownerRect.right() + 1 - kMargin - width());
+    // A window laid out right to left has the panel, and so the popup, on its left.
+    const int x = owner->layoutDirection() == Qt::RightToLeft
+                      ? ownerRect.left() + kMargin
+                      : std::max(0, ownerRect.right() + 1 - kMargin - width());
     const int y = std::max(0, anchorTop.y() - kMargin - height());
     move(x, y);
     ShowWindow(true);

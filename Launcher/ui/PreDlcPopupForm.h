@@ -17,8 +17,9 @@ class PreDlcPopupForm : public uikit::WindowImplBase {
     QString WindowClassName() const override { return QStringLiteral("PreDlcPopupForm"); }
 
     // Creates the popup owned by `owner` (the main window): its right edge a margin left
-    // of the owner's right edge, its bottom a margin above `anchor` (the hint box),
-    // clamped to the screen's origin; then shows it. False when it could not be built
+    // of the owner's right edge (right to left: its left edge a margin right of the
+    // owner's left edge), its bottom a margin above `anchor` (the hint box), clamped to
+    // the screen's origin; then shows it. False when it could not be built
     // (it is gone then).
     bool Open(QWidget* owner, QWidget* anchor);
     void SetFigures(const std::string& size, const std::string& time, const std::string& speed);
