@@ -62,6 +62,7 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeString(root, "IpEchoURL", &config->IpEchoURL);
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
+    TakeList(root, "ReleaseKeys", &config->ReleaseKeys);
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

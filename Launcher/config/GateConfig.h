@@ -24,6 +24,10 @@ struct GateConfig {
     // A CA bundle file the transfer engine trusts instead of the system's store (for
     // tests and private content networks). TLS verification stays on either way.
     std::string CaBundle;
+    // Ed25519 public keys (PEM text or base64 of the raw 32 bytes) of which one must
+    // have signed every version map and patch list the launcher accepts. Empty: releases
+    // are not checked beyond their MD5.
+    std::vector<std::string> ReleaseKeys;
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is

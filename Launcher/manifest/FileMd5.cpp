@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "manifest/Md5Digest.h"
+#include "manifest/Sha256Digest.h"
 
 namespace orv {
 
@@ -23,20 +24,23 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The digest and byte count of the whole file; false when it cannot be opened or
-// read, or when the digest library fails.
-bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
+// The digest and byte count of the whole file, and its SHA-256 in the same pass when
+// `sha256` is given; false when it cannot be opened or read, or when the digest
+// library fails.
+bool DigestFile(const std::string& path, std::string* md5, uint64_t* size,
+                std::string* sha256 = nullptr) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
     }
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     Md5Digest digest;
+    std::unique_ptr<Sha256Digest> second(sha256 ? new Sha256Digest : nullptr);
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBytes]);
     uint64_t total = 0;
     for (;;) {
         const size_t got = std::fread(buffer.get(), 1, kReadBytes, file.get());
-        if (!digest.Update(buffer.get(), got)) {
+        if (!digest.Update(buffer.get(), got) || (second && !second->Update(buffer.get(), got))) {
             return false;
         }
         total += got;
@@ -50,6 +54,12 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size) {
     *md5 = digest.Finish();
     if (md5->empty()) {
         return false;
+    }
+    if (second) {
+        *sha256 = second->Finish();
+        if (sha256->empty()) {
+            return false;
+        }
     }
     *size = total;
     return true;
@@ -77,8 +87,23 @@ bool FileHasMd5(const std::string& path, const std::string& expected) {
     return DigestFile(path, &digest, &total) && digest == expected;
 }
 
+bool FileMd5AndSha256(const std::string& path, std::string* md5, std::string* sha256) {
+    uint64_t total = 0;
+    return DigestFile(path, md5, &total, sha256);
+}
+
+bool FileHasDigests(const std::string& path, const std::string& md5, const std::string& sha256) {
+    if (sha256.empty()) {
+        return FileHasMd5(path, md5);
+    }
+    std::string gotMd5;
+    std::string gotSha256;
+    return FileMd5AndSha256(path, &gotMd5, &gotSha256) && gotMd5 == md5 && gotSha256 == sha256;
+}
+
 void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
-                      const std::function<void(size_t index, const FileDigest& digest)>& onFile) {
+                      const std::function<void(size_t index, const FileDigest& digest)>& onFile,
+                      const FileHasher& hasher) {
     std::vector<FileDigest> digests(paths.size());
     std::vector<bool> done(paths.size(), false);
     std::mutex lock;
@@ -87,7 +112,11 @@ void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
     auto work = [&] {
         for (size_t i = next++; i < paths.size(); i = next++) {
             FileDigest digest;
-            digest.ok = FileMd5(paths[i], &digest.md5, &digest.size);
+            if (hasher) {
+                digest = hasher(i, paths[i]);
+            } else {
+                digest.ok = FileMd5(paths[i], &digest.md5, &digest.size);
+            }
             std::lock_guard<std::mutex> guard(lock);
             digests[i] = std::move(digest);
             done[i] = true;

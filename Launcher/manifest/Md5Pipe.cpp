@@ -6,7 +6,7 @@
 
 namespace orv {
 
-Md5Pipe::Md5Pipe() {
+Md5Pipe::Md5Pipe(bool withSha256) : sha256_(withSha256 ? new Sha256Digest : nullptr) {
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -28,6 +28,9 @@ Md5Pipe::~Md5Pipe() {
 void Md5Pipe::Add(const uint8_t* bytes, size_t length) {
     if (!thread_.joinable()) {
         digest_.Update(bytes, length);
+        if (sha256_) {
+            sha256_->Update(bytes, length);
+        }
         return;
     }
     while (length > 0) {
@@ -66,6 +69,9 @@ std::string Md5Pipe::Finish() {
         changed_.notify_all();
         thread_.join();
     }
+    if (sha256_) {
+        sha256Text_ = sha256_->Finish();
+    }
     return digest_.Finish();
 }
 
@@ -88,6 +94,9 @@ void Md5Pipe::Run() {
         queued_.pop_front();
         lock.unlock();
         digest_.Update(block.data(), block.size());
+        if (sha256_) {
+            sha256_->Update(block.data(), block.size());
+        }
         block.clear();
         lock.lock();
         spare_.push_back(std::move(block));

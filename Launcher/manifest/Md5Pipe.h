@@ -7,19 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "manifest/Md5Digest.h"
+#include "manifest/Sha256Digest.h"
 
 namespace orv {
 
 class Md5Pipe {
   public:
-    // Starts the hashing thread; without one, Add hashes on the caller's thread.
-    Md5Pipe();
+    // Starts the hashing thread; without one, Add hashes on the caller's thread. With
+    // `withSha256` the same bytes also go through SHA-256 (see Sha256).
+    explicit Md5Pipe(bool withSha256 = false);
     // Waits for the thread; the digest is dropped when Finish was not called.
     ~Md5Pipe();
     Md5Pipe(const Md5Pipe&) = delete;
@@ -29,6 +32,9 @@ class Md5Pipe {
     // Waits until every byte added is hashed and gives the digest (32 lower-case
     // hexadecimal digits); empty when the digest library failed. Call once.
     std::string Finish();
+    // After Finish: the SHA-256 of the bytes (64 lower-case hexadecimal digits); empty
+    // without `withSha256` or when the digest library failed.
+    const std::string& Sha256() const { return sha256Text_; }
 
   private:
     static constexpr size_t kBlockBytes = size_t(1) << 20;
@@ -37,8 +43,10 @@ class Md5Pipe {
     void Queue(std::vector<uint8_t> block);
     void Run();
 
-    Md5Digest digest_;              // the thread's alone while it runs
-    std::vector<uint8_t> filling_;  // the producer's block being filled
+    Md5Digest digest_;                      // the thread's alone while it runs
+    std::unique_ptr<Sha256Digest> sha256_;  // likewise; null without SHA-256
+    std::string sha256Text_;                // the producer's, set by Finish
+    std::vector<uint8_t> filling_;          // the producer's block being filled
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> queued_;  // guarded by lock_; blocks to hash in order

@@ -20,6 +20,7 @@ struct DownloadTask {
     std::string urlPath;     // path below a base address
     std::string localPath;   // the local file
     std::string md5;         // expected MD5 of the whole file; empty: not verified
+    std::string sha256;      // expected SHA-256 too (signed releases); empty: not checked
     void* handle = nullptr;  // pooled transfer handle while the part runs
     std::FILE* file = nullptr;
     int32_t retries = 0;       // failed attempts at the current address

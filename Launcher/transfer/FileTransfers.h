@@ -30,6 +30,9 @@ namespace orv {
 
 struct DownloadTask;
 
+// The failure text of a file whose MD5 matched but whose SHA-256 did not.
+inline constexpr const char* kSha256Mismatch = "check sha256 error";
+
 class FileTransfers {
   public:
     // `running` (the engine's), `addresses`, `speed` and `events` outlive this object.
@@ -53,10 +56,13 @@ class FileTransfers {
     // its resume record when that matches `md5`. Never waits on the network. A file
     // whose parts all succeed gives one fileDone with code 0; each part that fails for
     // good gives one with its negative code. The batch hears nothing once its owner
-    // dropped it. `retries` and `addressIndex` say where the attempts start.
+    // dropped it. `retries` and `addressIndex` say where the attempts start. A file
+    // with a `sha256` must have that SHA-256 as well as the MD5 (hashed in the same
+    // pass); it fails with kSha256Mismatch when only the MD5 matched.
     void DownloadFile(const std::string& urlPath, const std::string& localPath,
                       const std::string& md5, int32_t size, const std::shared_ptr<FileBatch>& batch,
-                      int32_t retries = 0, int32_t addressIndex = 0);
+                      int32_t retries = 0, int32_t addressIndex = 0,
+                      const std::string& sha256 = std::string());
 
     // Batch figures the update flow sets after queuing a batch.
     void SetTotalBytes(int64_t total) { totalBytes_ = total; }
@@ -92,7 +98,7 @@ class FileTransfers {
     // Files (FileTransfersWrite.cpp).
     void QueueTask(const std::string& urlPath, const std::string& localPath, const std::string& md5,
                    int32_t size, const std::weak_ptr<FileBatch>& batch, int32_t retries,
-                   int32_t addressIndex, const PartRange& range);
+                   int32_t addressIndex, const PartRange& range, const std::string& sha256);
     void AddDownloaded(int64_t bytes);
     // 1 when this was the file's last open part (its digest is to be checked), 0 when
     // other parts are still open, -1 when the part is incomplete.
@@ -102,9 +108,10 @@ class FileTransfers {
     // Takes the verifier's digests and ends the tasks at the front of the queue of
     // ends that are ready, in order.
     void FinishVerifiedFiles();
-    // Ends a verified task: success when `digest` equals its MD5, else RetryWholeFile.
-    void FinishVerified(TaskPtr task, const std::string& digest);
-    void RetryWholeFile(TaskPtr task);
+    // Ends a verified task: success when `digest` equals its MD5 (and `sha256` its
+    // SHA-256 when it has one), else RetryWholeFile.
+    void FinishVerified(TaskPtr task, const std::string& digest, const std::string& sha256);
+    void RetryWholeFile(TaskPtr task, const char* failure = "check md5 error");
     // Closes the task's file and handle; tells its batch when `notify`.
     void FinishTask(DownloadTask& task, int32_t code, const std::string& message, bool notify);
     void SaveRecordOf(DownloadTask& task);
@@ -166,6 +173,7 @@ class FileTransfers {
         uint64_t verifyId = 0;
         bool ready = false;
         std::string digest;
+        std::string sha256;
         int32_t code = 0;
         std::string message;
     };

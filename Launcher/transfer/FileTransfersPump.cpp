@@ -194,7 +194,7 @@ void FileTransfers::EndTask(TaskPtr task, int32_t code, const std::string& messa
 void FileTransfers::QueueVerification(TaskPtr task) {
     PendingEnd end;
     end.verifyId = ++lastVerifyId_;
-    verifier_.Submit(end.verifyId, task->localPath);
+    verifier_.Submit(end.verifyId, task->localPath, !task->sha256.empty());
     end.task = std::move(task);
     ending_.push_back(std::move(end));
 }
@@ -206,6 +206,7 @@ void FileTransfers::FinishVerifiedFiles() {
             if (end.verifyId == result.id) {
                 end.ready = true;
                 end.digest = std::move(result.digest);
+                end.sha256 = std::move(result.sha256);
                 break;
             }
         }
@@ -216,7 +217,7 @@ void FileTransfers::FinishVerifiedFiles() {
         PendingEnd end = std::move(ending_.front());
         ending_.pop_front();
         if (end.verifyId != 0) {
-            FinishVerified(std::move(end.task), end.digest);
+            FinishVerified(std::move(end.task), end.digest, end.sha256);
         } else {
             FinishTask(*end.task, end.code, end.message, running_);
         }

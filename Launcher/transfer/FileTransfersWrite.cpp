@@ -39,7 +39,7 @@ std::vector<PartRange> SplitIntoParts(int32_t size) {
 void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& localPath,
                                  const std::string& md5, int32_t size,
                                  const std::shared_ptr<FileBatch>& batch, int32_t retries,
-                                 int32_t addressIndex) {
+                                 int32_t addressIndex, const std::string& sha256) {
     thread_.Check("FileTransfers::DownloadFile");
     auto done = [&](int32_t code, const std::string& message) {
         if (batch && batch->fileDone) {
@@ -51,7 +51,9 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         return;
     }
     if (size <= 0) {
-        if (!FileExists(localPath)) {
+        // A file left over with other content would otherwise pass as the empty one.
+        std::error_code sizeError;
+        if (!FileExists(localPath) || std::filesystem::file_size(localPath, sizeError) != 0) {
             CreateParentDirectories(localPath);
             WriteWholeFile(localPath, "");
         }
@@ -60,7 +62,7 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     }
     registry_.erase(localPath);
     auto queue = [&](const PartRange& range) {
-        QueueTask(urlPath, localPath, md5, size, batch, retries, addressIndex, range);
+        QueueTask(urlPath, localPath, md5, size, batch, retries, addressIndex, range, sha256);
     };
     // A fresh download writes its parts into whatever file is there; a longer one would
     // keep its tail and fail the MD5 check, costing a whole fetch again.
@@ -90,7 +92,7 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
     }
-    if (FileExists(localPath) && FileHasMd5(localPath, md5)) {
+    if (FileExists(localPath) && FileHasDigests(localPath, md5, sha256)) {
         AddDownloaded(size);
         done(0, "");
         return;
@@ -106,12 +108,14 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
 void FileTransfers::QueueTask(const std::string& urlPath, const std::string& localPath,
                               const std::string& md5, int32_t size,
                               const std::weak_ptr<FileBatch>& batch, int32_t retries,
-                              int32_t addressIndex, const PartRange& range) {
+                              int32_t addressIndex, const PartRange& range,
+                              const std::string& sha256) {
     auto task = std::make_unique<DownloadTask>();
     task->owner = this;
     task->urlPath = urlPath;
     task->localPath = localPath;
     task->md5 = md5;
+    task->sha256 = sha256;
     task->retries = retries;
     task->addressIndex = addressIndex;
     task->lastFlushTick = currentTick_;
@@ -150,26 +154,32 @@ int FileTransfers::VerifyTask(DownloadTask& task) {
     return 1;
 }
 
-void FileTransfers::FinishVerified(TaskPtr task, const std::string& digest) {
+void FileTransfers::FinishVerified(TaskPtr task, const std::string& digest,
+                                   const std::string& sha256) {
     if (digest != task->md5) {
         WriteTrace(task->urlPath + ":" + task->md5 + "!=" + digest + "\n");
         RetryWholeFile(std::move(task));
         return;
     }
+    if (!task->sha256.empty() && sha256 != task->sha256) {
+        WriteTrace(task->urlPath + ":" + task->sha256 + "!=" + sha256 + "\n");
+        RetryWholeFile(std::move(task), kSha256Mismatch);
+        return;
+    }
     FinishTask(*task, 0, "", running_);
 }
 
-void FileTransfers::RetryWholeFile(TaskPtr task) {
+void FileTransfers::RetryWholeFile(TaskPtr task, const char* failure) {
     if (AdvanceAttempt(*task)) {
         RemoveFile(task->localPath);
         RemoveFile(ResumeRecordPath(task->localPath));
         DownloadFile(task->urlPath, task->localPath, task->md5, task->fileSize, task->batch.lock(),
-                     task->retries, task->addressIndex);
+                     task->retries, task->addressIndex, task->sha256);
         AddDownloaded(-int64_t(task->fileSize));
         FinishTask(*task, 0, "replace", false);
         return;
     }
-    FinishTask(*task, -4, "check md5 error", running_);
+    FinishTask(*task, -4, failure, running_);
 }
 
 void FileTransfers::FinishTask(DownloadTask& task, int32_t code, const std::string& message,

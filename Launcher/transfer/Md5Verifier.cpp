@@ -10,11 +10,11 @@ Md5Verifier::~Md5Verifier() {
     Stop();
 }
 
-void Md5Verifier::Submit(uint64_t id, const std::string& path) {
+void Md5Verifier::Submit(uint64_t id, const std::string& path, bool withSha256) {
     {
         std::lock_guard<std::mutex> lock(lock_);
         stopping_ = false;
-        jobs_.push_back(Job{id, path});
+        jobs_.push_back(Job{id, path, withSha256});
     }
     while (threads_.size() < kThreads) {
         threads_.emplace_back([this] { Run(); });
@@ -72,8 +72,12 @@ void Md5Verifier::Run() {
         lock.unlock();
         Result result;
         result.id = job.id;
-        if (!FileMd5(job.path, &result.digest, nullptr)) {
+        const bool read = job.withSha256
+                              ? FileMd5AndSha256(job.path, &result.digest, &result.sha256)
+                              : FileMd5(job.path, &result.digest, nullptr);
+        if (!read) {
             result.digest.clear();
+            result.sha256.clear();
         }
         lock.lock();
         if (generation == generation_) {

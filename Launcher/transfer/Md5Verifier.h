@@ -19,6 +19,7 @@ class Md5Verifier {
     struct Result {
         uint64_t id = 0;
         std::string digest;  // empty when the file could not be read
+        std::string sha256;  // asked for with the job; empty otherwise
     };
 
     Md5Verifier() = default;
@@ -29,8 +30,9 @@ class Md5Verifier {
     // How many files are hashed at once.
     static constexpr size_t kThreads = 2;
 
-    // Queues the MD5 of the file at `path` under `id`; the threads start on first use.
-    void Submit(uint64_t id, const std::string& path);
+    // Queues the MD5 of the file at `path` under `id` (and its SHA-256 in the same pass
+    // with `withSha256`); the threads start on first use.
+    void Submit(uint64_t id, const std::string& path, bool withSha256 = false);
     // The oldest finished result, if any.
     bool TakeResult(Result* result);
     // Waits up to `ms` milliseconds for a result to be ready; true when one is.
@@ -45,6 +47,7 @@ class Md5Verifier {
     struct Job {
         uint64_t id = 0;
         std::string path;
+        bool withSha256 = false;
     };
 
     void Run();

@@ -17,7 +17,6 @@ namespace orv {
 
 namespace {
 
-constexpr uint64_t kInstallSpace = uint64_t(4) << 30;
 constexpr int kCloseChoiceExit = 1;  // the options of the first-run close question
 
 }  // namespace
@@ -166,10 +165,11 @@ bool MainForm::CheckInstallSpace() {
             // An unknown size is reported, and the drive counts as passing.
             texts.contentId = "STRING_ERROR_INVALID_DISKSPACE";
             OpenMessageBox(std::move(texts), nullptr);
-        } else if (available < kInstallSpace) {
+        } else if (available < InstallSpaceNeed(context_)) {
             const std::string format =
                 GetToolkit()->Text("STRING_ERROR_NEED_DISKSPACE").toStdString();
-            texts.contentText = FillText(format, SizeText(static_cast<double>(kInstallSpace)));
+            texts.contentText =
+                FillText(format, SizeText(static_cast<double>(InstallSpaceNeed(context_))));
             OpenMessageBox(std::move(texts), nullptr);
             return false;
         }

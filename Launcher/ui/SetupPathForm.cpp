@@ -18,6 +18,11 @@ constexpr size_t kMaxPathBytes = 4096;
 
 }  // namespace
 
+uint64_t InstallSpaceNeed(const AppContext& context) {
+    const uint64_t known = context.gameSpaceNeed;
+    return known != 0 ? known : kInstallSpace;
+}
+
 bool AvailableSpace(const AppContext& context, const std::string& path, uint64_t* available) {
     if (context.Hooks().diskSpace) {
         return context.Hooks().diskSpace(path, available);
@@ -109,14 +114,15 @@ void SetupPathForm::ChooseFolder(const std::string& folder, bool store) {
 
 void SetupPathForm::ShowSpace(const std::string& folder, uint64_t available) {
     (void)folder;
+    const uint64_t needed = InstallSpaceNeed(context_);
     if (uikit::Control* need = FindControl("lable_need_space")) {
         const std::string format = GetToolkit()->Text("STRING_INSTALL_NEED_SPACE").toStdString();
-        need->SetTextUtf8(FillText(format, SizeText(static_cast<double>(kInstallSpace))));
+        need->SetTextUtf8(FillText(format, SizeText(static_cast<double>(needed))));
     }
     if (uikit::Control* free = FindControl("lable_free_space")) {
         const std::string format = GetToolkit()->Text("STRING_INSTALL_FREE_SPACE").toStdString();
         free->SetTextUtf8(FillText(format, SizeText(static_cast<double>(available))));
-        free->SetTextColorByName(available < kInstallSpace ? "red" : "graya2");
+        free->SetTextColorByName(available < needed ? "red" : "graya2");
     }
 }
 

@@ -17,6 +17,10 @@ class AppContext;
 // it has one; false when it cannot be measured.
 bool AvailableSpace(const AppContext& context, const std::string& path, uint64_t* available);
 
+// The space an install asks for on the game folder's volume: what the game flow last
+// computed, else the fixed 4 GiB.
+uint64_t InstallSpaceNeed(const AppContext& context);
+
 // The game folder a chosen folder gives: the folder, a separator unless it ends in one,
 // and "Orvanta Game"; "" when the result would be longer than the path limit.
 std::string InstallFolderIn(const std::string& folder);

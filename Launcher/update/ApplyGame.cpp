@@ -38,7 +38,7 @@ bool InAPair(const std::map<std::string, std::string>& pairs, const std::string&
 }  // namespace
 
 bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
-                                     std::string* error) const {
+                                     std::string* error) {
     const std::string game = GameFolder(flow());
     if (!ResolveMapPath(UpdateFolder(), name, &patch->output, error) ||
         !ResolveMapPath(game, name, &patch->target, error)) {
@@ -50,8 +50,11 @@ bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
     patch->old = other.empty() ? patch->target : JoinPath(game, other);
     patch->patch = patch->output + flow().directory.patchExtension;
     patch->md5 = entry.md5;
+    patch->sha256 = SignedHashOf(flow().signedMaps[kind].hashes, name);
     patch->newSize = entry.size;
     patch->patchOption = flow().directory.PatchOption;
+    patch->name = name;
+    patch->cache = &hashCache_;
     return true;
 }
 

@@ -98,10 +98,11 @@ void ApplyUpdateState::ApplyLauncherFiles() {
         if (usePatches && patches.count(name) != 0) {
             const std::string patch = downloaded + flow().directory.patchExtension;
             // An installed file that already is the new one is not patched again.
-            const int code =
-                FileHasMd5(target, entry.md5)
-                    ? (CopyFileReplacing(target, downloaded) ? 0 : -1)
-                    : PatchFile(target, downloaded, patch, entry.md5, flow().directory.PatchOption);
+            const std::string sha256 = SignedHashOf(flow().signedMaps[kind].hashes, name);
+            const int code = FileHasDigests(target, entry.md5, sha256)
+                                 ? (CopyFileReplacing(target, downloaded) ? 0 : -1)
+                                 : PatchFile(target, downloaded, patch, entry.md5,
+                                             flow().directory.PatchOption, sha256);
             if (code != 0) {
                 errors += " " + name + "(" + std::to_string(code) + ")";
                 continue;

@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
+#include "base/PathUtil.h"
 #include "manifest/Md5Pipe.h"
 #include "patch/ApplyPatch.h"
 #include "patch/ApplyPatchInMemory.h"
@@ -23,10 +24,10 @@ constexpr int kPatchedMd5Mismatch = -100;
 constexpr int kInMemoryPatchFailed = 10000;
 
 int PatchFileOnce(const std::string& old, const std::string& output, const std::string& patch,
-                  const std::string& md5, int32_t patchOption) {
+                  const std::string& md5, int32_t patchOption, const std::string& sha256) {
     // The new file is hashed on a second thread from the bytes as they are written,
     // instead of being read back once it is complete.
-    Md5Pipe hash;
+    Md5Pipe hash(!sha256.empty());
     const PatchOutput written = [&hash](const uint8_t* bytes, size_t length) {
         hash.Add(bytes, length);
     };
@@ -43,17 +44,18 @@ int PatchFileOnce(const std::string& old, const std::string& output, const std::
         }
     }
     // The new file replaces the installed one only when it is what the map says.
-    return hash.Finish() == md5 ? 0 : kPatchedMd5Mismatch;
+    const bool md5Matches = hash.Finish() == md5;
+    return md5Matches && (sha256.empty() || hash.Sha256() == sha256) ? 0 : kPatchedMd5Mismatch;
 }
 
 }  // namespace
 
 int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
-              const std::string& md5, int32_t patchOption) {
+              const std::string& md5, int32_t patchOption, const std::string& sha256) {
     // Patches come from the network: one that asks for more memory than there is fails
     // its file instead of ending the process.
     try {
-        return PatchFileOnce(old, output, patch, md5, patchOption);
+        return PatchFileOnce(old, output, patch, md5, patchOption, sha256);
     } catch (const std::bad_alloc&) {
         return kPatchNoMemory;
     }
@@ -81,6 +83,7 @@ void ApplyUpdateState::Enter(State*) {
     applyTotal_ = int32_t(pending_.size());
     scanned_ = 0;
     patchJobs_.Clear();
+    hashCache_.Load(JoinPath(GameFolder(flow()), kHashCacheFile));
     failed_.clear();
     flow().View().CheckProgress(0);
 }
@@ -115,6 +118,9 @@ void ApplyUpdateState::Exit(State*) {
     pending_.clear();
     scanned_ = 0;
     patchJobs_.Clear();
+    if (kind == kGameFlow) {
+        hashCache_.Save(JoinPath(GameFolder(flow()), kHashCacheFile));
+    }
 }
 
 }  // namespace orv

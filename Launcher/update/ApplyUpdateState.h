@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "manifest/HashCache.h"
 #include "update/ApplyRecord.h"
 #include "update/GamePatchJobs.h"
 #include "update/State.h"
@@ -39,7 +40,7 @@ class ApplyUpdateState : public State {
     bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
     // The paths and target of one game file's patch; false (with *error when given) for
     // a name that is no safe path.
-    bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error) const;
+    bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error);
     // Starts patches of the pending names ahead of the loop, while fewer than
     // GamePatchJobs::kParallel run.
     void StartPatchJobs(bool usePatches);
@@ -51,6 +52,9 @@ class ApplyUpdateState : public State {
     std::deque<std::string> pending_;
     // How many names at the front of pending_ StartPatchJobs has looked at.
     size_t scanned_ = 0;
+    // The game folder's hash cache, shared with the patch jobs (declared before them, so
+    // it outlives them).
+    HashCache hashCache_;
     GamePatchJobs patchJobs_;
     std::vector<std::string> failed_;
     ApplyRecord record_;
@@ -59,11 +63,12 @@ class ApplyUpdateState : public State {
 
 // Builds `target` from `old` and the patch `patch` with the applier `patchOption`
 // selects (1: in memory, else streaming), writing `output`; then checks that the
-// output has `md5`. 0 on success, else the failure's error value (10000 for the
-// in-memory applier, the streaming applier's own value, -100 for a wrong MD5,
-// kPatchNoMemory when memory ran out).
+// output has `md5` (and `sha256` when not empty, hashed in the same pass). 0 on success, else the
+// failure's error value (10000 for the in-memory applier, the streaming applier's own value, -100
+// for a wrong MD5 or SHA-256, kPatchNoMemory when memory ran out).
 inline constexpr int kPatchNoMemory = -101;
 int PatchFile(const std::string& old, const std::string& output, const std::string& patch,
-              const std::string& md5, int32_t patchOption);
+              const std::string& md5, int32_t patchOption,
+              const std::string& sha256 = std::string());
 
 }  // namespace orv

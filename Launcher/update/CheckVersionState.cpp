@@ -23,7 +23,7 @@ namespace orv {
 
 namespace {
 
-// The step after a passed space check: the patch list when patches are in use and
+// The step after the version check: the patch list when patches are in use and
 // the kind's current version is known, else the downloads.
 void GoFetch(Flow& flow, int32_t kind, const std::string& currentVersion) {
     if (flow.directory.PatchOption > 0 && !currentVersion.empty()) {
@@ -125,26 +125,14 @@ void CheckVersionState::StartFetching() {
     }
     const std::string current = kind == kGameFlow ? flow().gameVersion : flow().launcherVersion;
     flow().Versions().ResetVersionKey(paths_.patchKey);
-    if (kind == kGameFlow && !flow().checkOnly) {
-        Flow& flow = this->flow();
-        const int32_t flowKind = kind;
-        // The answer arrives later; it continues only the flow that asked, which rests
-        // in the error state meanwhile, and nothing when another flow has begun.
-        auto asked = std::make_shared<uint64_t>(0);
-        auto onContinue = [&flow, flowKind, current, asked] {
-            if (flow.Transitions() != *asked) {
-                return;
-            }
-            flow.errorShown = false;
-            GoFetch(flow, flowKind, current);
-        };
-        if (!CheckUpdateSpace(flow, onContinue)) {
-            // This state is gone once SetState returns.
-            flow.SetState(
-                std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, false));
-            *asked = flow.Transitions();
-            return;
-        }
+    const int32_t flowKind = kind;
+    // With a patch list to come, the space is checked once its sizes are known.
+    const bool patchListNext = flow().directory.PatchOption > 0 && !current.empty();
+    if (kind == kGameFlow && !flow().checkOnly && !patchListNext) {
+        // This state is gone once the call returns.
+        GoAfterSpaceCheck(flow(), *this,
+                          [flowKind, current](Flow& flow) { GoFetch(flow, flowKind, current); });
+        return;
     }
     GoFetch(flow(), kind, current);
 }

@@ -2,7 +2,8 @@
 // Compares the installed map with the remote one into the update map, takes out what
 // an interrupted update already applied, checks disk space for game updates, and
 // either hands over to the patch list and downloads or, with nothing to fetch,
-// promotes the remote map to the installed one. Worker thread.
+// promotes the remote map to the installed one. Worker thread. The disk-space check
+// (UpdateSpace.h) runs here when no patch list is asked for, else after the patch list.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,17 +12,9 @@
 #include "update/FlowPaths.h"
 #include "update/State.h"
 #include "update/StateIds.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
-
-// Free space a game update asks for: 4 GiB.
-inline constexpr uint64_t kRequiredUpdateSpace = uint64_t(4) << 30;
-
-// The disk-space check of game updates: the game folder's volume, then the launcher's.
-// True when the update may go on now. False when a question is shown instead; its
-// "continue" answer posts `onContinue` to the worker. A volume that cannot be measured
-// shows a notice and passes.
-bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue);
 
 // Checks every name of an update map before anything is written: each must be a safe
 // relative path below the update folder and below `targetFolder`, and none may name one

@@ -15,6 +15,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
@@ -103,15 +104,30 @@ void DownloadFilesState::BuildDownloads() {
     // Files taken over whole, by MD5: the pre-download holds one file for names that
     // share an MD5, so later names are copied from the first one's.
     std::map<std::string, std::string> takenByMd5;
+    // Signed releases: every file and patch must also have its signed SHA-256, and files
+    // taken over from the pre-download are checked by the engine before they count.
+    const bool signedRelease = ReleasesSigned(flow());
     for (const auto& [name, entry] : update) {
         std::string remote = name;
         std::string local = name;
         VersionEntry wanted = entry;
+        const HashList* hashes = &flow().signedMaps[kind].hashes;
         auto patch = usePatches ? patches.find(name) : patches.end();
         if (patch != patches.end()) {
             remote = PatchFolderPath(flow(), kind, name + extension);
             local = name + extension;
             wanted = patch->second;
+            hashes = &flow().signedPatches[kind];
+        }
+        std::string sha256;
+        if (signedRelease) {
+            auto hash = hashes->find(name);
+            if (hash == hashes->end()) {
+                Fail(kReleaseRefusedCode, std::string(kSignatureFailed) + "no signed SHA-256",
+                     remote);
+                return;
+            }
+            sha256 = hash->second;
         }
         std::string localPath;
         std::string error;
@@ -123,17 +139,19 @@ void DownloadFilesState::BuildDownloads() {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
                                     flow().PreDlcCheck)) {
                 takenByMd5.emplace(wanted.md5, localPath);
-                continue;
-            }
-            auto taken = takenByMd5.find(wanted.md5);
-            if (taken != takenByMd5.end() && !FileExists(localPath) &&
-                CopyFileReplacing(taken->second, localPath)) {
+                if (!signedRelease) {
+                    continue;
+                }
+            } else if (auto taken = takenByMd5.find(wanted.md5);
+                       taken != takenByMd5.end() && !FileExists(localPath) &&
+                       CopyFileReplacing(taken->second, localPath) && !signedRelease) {
                 continue;
             }
         }
         ++queuedCount_;
         total += wanted.size;
-        engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_);
+        engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_, 0, 0,
+                                    sha256);
     }
     engine.Files().SetTotalBytes(total);
     engine.Speed().SetBatchStart(FlowTickMs());
@@ -149,7 +167,10 @@ void DownloadFilesState::Fail(int code, const std::string& message, const std::s
 
 void DownloadFilesState::OnFileFinished(int code, const std::string& url,
                                         const std::string& error) {
-    if (code < 0) {
+    if (code < 0 && error == kSha256Mismatch) {
+        Fail(kReleaseRefusedCode,
+             std::string(kSignatureFailed) + url + " does not match its signed SHA-256", url);
+    } else if (code < 0) {
         Fail(code, error, url);
     } else {
         ++finishedCount_;
@@ -158,7 +179,7 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
 
 void DownloadFilesState::Tick() {
     if (result < 0) {
-        if (kind == kLauncherFlow) {
+        if (kind == kLauncherFlow && errorCode != kReleaseRefusedCode) {
             flow().SetState(std::make_unique<EnterGameState>());
         } else {
             flow().SetState(

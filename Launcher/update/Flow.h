@@ -14,6 +14,7 @@
 #include "base/ThreadCheck.h"
 #include "config/DirectoryAnswer.h"
 #include "config/EnvSettings.h"
+#include "manifest/SignedRelease.h"
 #include "manifest/VersionStore.h"
 #include "update/FlowStatus.h"
 #include "update/FlowView.h"
@@ -132,12 +133,20 @@ class Flow : public FlowStatus {
     bool launcherNoticePending = true;
     bool ForceUpdateLauncher = false;
     int32_t skinReloadMarker = 0;
+    // Signed releases only (release keys set), by flow kind (launcher 0, game 1): the
+    // verified remote map's version and the SHA-256 of every file it names, and the
+    // SHA-256 of every patch the verified patch list names. Empty otherwise.
+    SignedRelease signedMaps[2];
+    HashList signedPatches[2];
     // The flow stops after the version check and the patch list, fetching nothing (the
     // command-line front end's status query).
     bool checkOnly = false;
     // The resting state runs no periodic launcher check and no pre-download poll by
     // itself (a front end that drives them).
     bool idleChecksOff = false;
+    // Hashing the game folder reads every file, whatever its hash cache says (a full
+    // repair); the cache is rebuilt from what was read.
+    bool fullHash = false;
     // When the resting state last reloaded the content, checked for a launcher update
     // and polled for a pre-download (flow milliseconds; they outlive the state).
     uint32_t lastContentReloadMs = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "manifest/FileMd5.h"
+#include "manifest/HashCache.h"
 #include "update/ApplyUpdateState.h"
 
 namespace orv {
@@ -25,6 +26,24 @@ bool MayBeNewFile(const std::string& path, int32_t newSize) {
     return newSize < 0 || size > uintmax_t(INT32_MAX) || size == uintmax_t(newSize);
 }
 
+// The installed copy's MD5 equals `md5`; through the cache when there is one.
+bool InstalledHasMd5(const GamePatch& patch) {
+    if (patch.cache == nullptr) {
+        return FileHasMd5(patch.target, patch.md5);
+    }
+    std::string md5;
+    return patch.cache->Md5Of(patch.name, patch.target, &md5, nullptr) && md5 == patch.md5;
+}
+
+// The installed copy is the new file: its MD5 matches and, for a signed release, its
+// SHA-256 too (the cache holds MD5 only, so a signed file is read in full).
+bool InstalledIsNew(const GamePatch& patch) {
+    if (!patch.sha256.empty()) {
+        return FileHasDigests(patch.target, patch.md5, patch.sha256);
+    }
+    return InstalledHasMd5(patch);
+}
+
 }  // namespace
 
 int RunGamePatch(const GamePatch& patch) {
@@ -33,10 +52,11 @@ int RunGamePatch(const GamePatch& patch) {
     try {
         // An installed copy that already is the new file was moved in by an update that
         // stopped before it could record it: patching it again would corrupt it.
-        if (MayBeNewFile(patch.target, patch.newSize) && FileHasMd5(patch.target, patch.md5)) {
+        if (MayBeNewFile(patch.target, patch.newSize) && InstalledIsNew(patch)) {
             return kInstalledIsNew;
         }
-        return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption);
+        return PatchFile(patch.old, patch.output, patch.patch, patch.md5, patch.patchOption,
+                         patch.sha256);
     } catch (const std::bad_alloc&) {
         return kPatchNoMemory;
     }

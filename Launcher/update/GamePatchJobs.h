@@ -10,15 +10,21 @@
 
 namespace orv {
 
-// Everything one patched game file needs; plain values, no shared state.
+class HashCache;
+
+// Everything one patched game file needs: plain values, and the game folder's hash cache
+// (thread-safe; nullptr reads the installed copy).
 struct GamePatch {
+    std::string name;    // the file's name in the version map
     std::string target;  // the installed copy in the game folder
     std::string old;     // the file the patch applies to: the target or its pair's copy
     std::string output;  // the new file, written in the update folder
     std::string patch;   // the patch file
     std::string md5;     // the new file's MD5
+    std::string sha256;  // its signed SHA-256 (signed releases); empty: not checked
     int32_t newSize = -1;
     int32_t patchOption = 0;
+    HashCache* cache = nullptr;
 };
 
 // RunGamePatch: the installed copy already is the new file; nothing was patched.

@@ -11,6 +11,7 @@
 #include "update/Flow.h"
 #include "update/FlowErrors.h"
 #include "update/PrepareState.h"
+#include "update/ReleaseCheck.h"
 
 namespace orv {
 
@@ -119,7 +120,8 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
     }
     flow().Engine().Addresses().SetDownloadAddresses(list);
     const Json::Value& inlineMap = MemberOf(root, "CDN");
-    if (inlineMap.isString()) {
+    // An inline map comes without its signature: signed releases fetch the map instead.
+    if (inlineMap.isString() && !ReleasesSigned(flow())) {
         const std::string text = inlineMap.asString();
         // The first install has no game folder yet; the fetched map lives in it. A map
         // that cannot be written is fetched again by the flow.

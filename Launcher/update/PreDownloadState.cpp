@@ -19,6 +19,7 @@
 #include "update/FlowPaths.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
+#include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
@@ -222,6 +223,15 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
     std::string parseError;
     if (!ParseMapText(body, &next, &parseError)) {
         Fail(0, "PreDlc parse remote Failed: :" + parseError, ResponseDetail(body));
+        return;
+    }
+    // Signed releases: the next version's map must be signed too. Its files are checked
+    // against the live release's signed list when an update takes them over.
+    SignedRelease release;
+    std::string refusal;
+    if (ReleasesSigned(flow()) && !FetchSignedRelease(flow(), kGameMapFile, kGameMapFile, body,
+                                                      flow().gameVersion, &release, &refusal)) {
+        Fail(kReleaseRefusedCode, kSignatureFailed + refusal, kGameMapFile);
         return;
     }
     std::string version;

@@ -8,6 +8,7 @@
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
+#include "manifest/HashCache.h"
 #include "manifest/VersionMap.h"
 #include "selfupdate/StagedUpdates.h"
 #include "transfer/DownloadEngine.h"
@@ -149,6 +150,11 @@ void PrepareState::PrepareGame() {
     if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
         std::vector<std::string> files;
         ListFiles(paths_.baseDir, &files, {"save", "update", "exception", "cef_temp"});
+        // The hash cache is bookkeeping, never a game file.
+        const std::string cache = JoinPath(paths_.baseDir, kHashCacheFile);
+        std::erase_if(files, [&cache](const std::string& file) {
+            return file == cache || file == cache + ".tmp";
+        });
         hashQueue_.assign(files.begin(), files.end());
         hashTotal_ = int32_t(hashQueue_.size());
     }
@@ -156,22 +162,49 @@ void PrepareState::PrepareGame() {
 }
 
 void PrepareState::HashQueued() {
+    if (hashQueue_.empty()) {
+        return;
+    }
     VersionMap& local = flow().Versions().VersionKey(paths_.localKey);
     const size_t cut = paths_.baseDir.size() + 1;
+    // The game folder's files go through its hash cache: those unchanged since they
+    // were last hashed are not read again.
+    HashCache cache;
+    const std::string cachePath = JoinPath(paths_.baseDir, kHashCacheFile);
+    FileHasher hasher;
+    if (kind == kGameFlow) {
+        if (flow().fullHash) {
+            cache.Clear();
+        } else {
+            cache.Load(cachePath);
+        }
+        hasher = [&cache, cut](size_t, const std::string& path) {
+            FileDigest digest;
+            digest.ok =
+                path.size() > cut && cache.Md5Of(path.substr(cut), path, &digest.md5, &digest.size);
+            return digest;
+        };
+    }
     // Two threads hash ahead; each file's outcome comes back here in queue order.
     const std::vector<std::string> paths(hashQueue_.begin(), hashQueue_.end());
-    HashFilesInOrder(paths, kHashThreads, [&](size_t, const FileDigest& digest) {
-        const std::string path = hashQueue_.front();
-        hashQueue_.pop_front();
-        if (path.size() > cut && digest.ok) {
-            std::string name = path.substr(cut);
-            std::replace(name.begin(), name.end(), '\\', '/');
-            local[name] = VersionEntry{digest.md5, digest.size};
-        }
-        const float remaining = float(hashQueue_.size());
-        const int percent = int((1.0f - remaining / float(hashTotal_)) * 90.0f);
-        flow().View().CheckProgress(percent);
-    });
+    HashFilesInOrder(
+        paths, kHashThreads,
+        [&](size_t, const FileDigest& digest) {
+            const std::string path = hashQueue_.front();
+            hashQueue_.pop_front();
+            if (path.size() > cut && digest.ok) {
+                std::string name = path.substr(cut);
+                std::replace(name.begin(), name.end(), '\\', '/');
+                local[name] = VersionEntry{digest.md5, digest.size};
+            }
+            const float remaining = float(hashQueue_.size());
+            const int percent = int((1.0f - remaining / float(hashTotal_)) * 90.0f);
+            flow().View().CheckProgress(percent);
+        },
+        hasher);
+    if (kind == kGameFlow) {
+        cache.Save(cachePath);
+    }
 }
 
 void PrepareState::Tick() {

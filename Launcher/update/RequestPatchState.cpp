@@ -5,15 +5,19 @@
 #include "transfer/DownloadEngine.h"
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
+#include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
 
 void RequestPatchState::Enter(State*) {
     patchKey_ = FlowPathsOf(flow(), kind).patchKey;
     flow().Versions().ResetVersionKey(patchKey_);
+    flow().signedPatches[kind].clear();
     result = 0;
     DownloadEngine& engine = flow().Engine();
     engine.Addresses().SelectDownload();
@@ -21,18 +25,49 @@ void RequestPatchState::Enter(State*) {
                               PatchFolderPath(flow(), kind, "patch_list.txt"), ""));
 }
 
-void RequestPatchState::OnRequestFinished(int code, const std::string&, const std::string& body,
+void RequestPatchState::OnRequestFinished(int code, const std::string& url, const std::string& body,
                                           int, const std::string&) {
     result = -1;
-    if (code >= 0) {
-        // A list that does not parse leaves the patch map empty: whole files then.
-        ParseMapText(body, &flow().Versions().VersionKey(patchKey_), nullptr);
-        result = 1;
+    if (code < 0) {
+        return;
     }
+    VersionMap& patches = flow().Versions().VersionKey(patchKey_);
+    // A list that does not parse leaves the patch map empty: whole files then.
+    if (ParseMapText(body, &patches, nullptr) && ReleasesSigned(flow()) &&
+        !CheckSignedList(url, body)) {
+        patches.clear();
+        return;
+    }
+    result = 1;
+}
+
+bool RequestPatchState::CheckSignedList(const std::string& url, const std::string& body) {
+    // A patch list that is there must be signed, for the very version being installed.
+    SignedRelease release;
+    std::string refusal;
+    const std::string& target = flow().signedMaps[kind].version;
+    if (!FetchSignedRelease(flow(), PatchFolderPath(flow(), kind, "patch_list.txt"),
+                            "patch_list.txt", body, "", &release, &refusal)) {
+        // The refusal says why.
+    } else if (release.version != target) {
+        refusal = "patch_list.txt: signed for version " + release.version + ", not " + target;
+    } else {
+        flow().signedPatches[kind] = std::move(release.hashes);
+        return true;
+    }
+    errorCode = kReleaseRefusedCode;
+    errorMessage = kSignatureFailed + refusal;
+    errorDetail = url;
+    return false;
 }
 
 void RequestPatchState::Tick() {
     if (result == 0) {
+        return;
+    }
+    if (errorCode == kReleaseRefusedCode) {
+        flow().SetState(
+            std::make_unique<ExceptionState>(errorCode, errorMessage, errorDetail, true));
         return;
     }
     if (flow().checkOnly) {
@@ -40,6 +75,14 @@ void RequestPatchState::Tick() {
         // not the query's failure: the update would fetch whole files.
         result = 1;
         flow().SetState(std::make_unique<EnterGameState>());
+        return;
+    }
+    if (kind == kGameFlow) {
+        // The space check knows the patches' sizes now. This state is gone once the
+        // call returns.
+        GoAfterSpaceCheck(flow(), *this, [](Flow& flow) {
+            flow.SetState(std::make_unique<DownloadFilesState>(kGameFlow));
+        });
         return;
     }
     flow().SetState(std::make_unique<DownloadFilesState>(kind));

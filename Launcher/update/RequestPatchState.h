@@ -23,6 +23,10 @@ class RequestPatchState : public State {
                            const std::string& error) override;
 
   private:
+    // Signed releases: checks the fetched patch list; false with the refusal as this
+    // state's error.
+    bool CheckSignedList(const std::string& url, const std::string& body);
+
     std::string patchKey_;
 };
 

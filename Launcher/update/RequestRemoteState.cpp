@@ -10,6 +10,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
@@ -20,6 +21,7 @@ void RequestRemoteState::Enter(State*) {
     flow.Refresh();
     paths_ = FlowPathsOf(flow, kind);
     result = 0;
+    flow.signedMaps[kind] = SignedRelease();
     DownloadEngine& engine = flow.Engine();
     engine.Addresses().SelectDownload();
     DeliverRequest(*this, engine.Requests().DownloadMemory(paths_.remoteMapName, ""));
@@ -40,6 +42,22 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         errorMessage = "Load Failed:" + parseError;
         errorDetail = body;
         return;
+    }
+    if (ReleasesSigned(flow())) {
+        // Nothing of an unsigned, expired or replayed map reaches the disk.
+        SignedRelease release;
+        std::string refusal;
+        const std::string& installed =
+            kind == kGameFlow ? flow().gameVersion : flow().launcherVersion;
+        if (!FetchSignedRelease(flow(), paths_.remoteMapName, paths_.remoteMapName, body, installed,
+                                &release, &refusal)) {
+            flow().Versions().ResetVersionKey(paths_.remoteKey);
+            errorCode = kReleaseRefusedCode;
+            errorMessage = kSignatureFailed + refusal;
+            errorDetail = url;
+            return;
+        }
+        flow().signedMaps[kind] = std::move(release);
     }
     if (kind == kGameFlow) {
         // The first install has no game folder yet; the fetched map lives in it.
@@ -62,7 +80,9 @@ void RequestRemoteState::Tick() {
     if (result > 0) {
         flow().SetState(std::make_unique<CheckVersionState>(kind));
     } else if (result < 0) {
-        if (kind == kLauncherFlow) {
+        // The launcher flow ends quietly when its map is out of reach, but a refused
+        // signature is shown.
+        if (kind == kLauncherFlow && errorCode != kReleaseRefusedCode) {
             flow().SetState(std::make_unique<EnterGameState>());
         } else {
             flow().SetState(

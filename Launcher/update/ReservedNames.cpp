@@ -2,6 +2,7 @@
 
 #include "base/Folders.h"
 #include "base/PathUtil.h"
+#include "manifest/HashCache.h"
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "selfupdate/StagedUpdates.h"
@@ -17,7 +18,7 @@ constexpr const char* kRecordNames[] = {
     kGameMapFile,        kTmpGameMapFile,     kLauncherMapFile,
     kTmpLauncherMapFile, kPreDownloadMapFile, kTmpPreDownloadMapFile,
     kDependenceMapFile,  "apply_list.txt",    kBrowserRuntimeList,
-    kFontList,           kStagedLauncherMap,
+    kFontList,           kStagedLauncherMap,  kHashCacheFile,
 };
 constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
 constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};

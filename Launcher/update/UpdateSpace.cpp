@@ -1,20 +1,34 @@
 // The disk-space check of game updates.
+#include "update/UpdateSpace.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "app/AppContext.h"
+#include "base/PathUtil.h"
+#include "base/SpaceText.h"
+#include "manifest/MapPath.h"
 #include "platform/Disk.h"
-#include "update/CheckVersionState.h"
+#include "platform/FileStamp.h"
+#include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/GamePatchJobs.h"
 
 namespace orv {
 
 namespace {
 
-// The required space as the player sees it: "%5.2fG" of the GiB count.
-std::string RequiredSpaceText() {
+// The need as the question shows it: "%5.2fG" of the GiB count for the fixed figure,
+// else in binary units.
+std::string NeedText(const SpaceNeed& need, uint64_t bytes) {
+    if (need.known) {
+        return ReadableSize(bytes);
+    }
     char text[32];
-    std::snprintf(text, sizeof(text), "%5.2fG", double(kRequiredUpdateSpace) / double(1u << 30));
+    std::snprintf(text, sizeof(text), "%5.2fG", double(bytes) / double(1u << 30));
     return text;
 }
 
@@ -27,41 +41,117 @@ bool AvailableSpace(Flow& flow, const std::string& path, uint64_t* available) {
     return platform::DiskSpace(path, &total, available);
 }
 
-// One volume: passes when it has the space or cannot be measured (after a notice);
-// otherwise asks the question naming the volume and fails.
-bool CheckVolume(Flow& flow, const std::string& path, const std::function<void()>& onContinue) {
-    AppContext& context = flow.Context();
-    uint64_t available = 0;
-    if (!AvailableSpace(flow, path, &available)) {
-        MessageBoxRequest notice;
-        notice.titleId = "STRING_ERROR_NOTICE";
-        notice.contentId = "STRING_ERROR_INVALID_DISKSPACE";
-        notice.yesButtonId = "STRING_CONFIRM";
-        flow.View().ShowMessageBox(std::move(notice));
-        return true;
+// Bytes the file `name` occupies below `folder` (0 when absent or not a safe name).
+// Allocated blocks, not the length: a download sets its file's length before the bytes
+// arrive.
+void AddSize(const std::string& folder, const std::string& name, bool allocated,
+             FolderSizes* sizes) {
+    std::string path;
+    platform::FileStamp stamp;
+    if (ResolveMapPath(folder, name, &path, nullptr) && platform::StampOf(path, &stamp)) {
+        (*sizes)[name] = allocated ? std::min(stamp.allocated, stamp.size) : stamp.size;
     }
-    if (available >= kRequiredUpdateSpace) {
-        return true;
-    }
-    MessageBoxRequest question;
-    question.titleId = "STRING_ERROR_NOTICE";
-    question.contentId = "STRING_ERROR_NEED_DISKSPACE_R";
-    question.contentParams = {{"p1", platform::MountPoint(path)}, {"p2", RequiredSpaceText()}};
-    question.noButtonId = "STRING_CANCEL";
-    question.yesButtonId = "STRING_DOWNLOAD_CONTINUE";
-    question.answer = [&context, onContinue](bool yes) {
-        if (yes) {
-            context.PostToWorker(onContinue);
-        }
-    };
-    flow.View().ShowMessageBox(std::move(question));
-    return false;
 }
 
 }  // namespace
 
+SpaceNeed GameSpaceNeed(Flow& flow) {
+    const FlowPaths paths = FlowPathsOf(flow, kGameFlow);
+    const VersionMap& update = flow.Versions().VersionKey(paths.updateKey);
+    const VersionMap& patches = flow.Versions().VersionKey(paths.patchKey);
+    SpaceInputs inputs;
+    inputs.update = &update;
+    inputs.patches = &patches;
+    inputs.usePatches = flow.directory.PatchOption > 0 && !patches.empty();
+    inputs.patchExtension = flow.directory.patchExtension;
+    inputs.patchesAtOnce = 2 * GamePatchJobs::kParallel;
+    const std::string game = GameFolder(flow);
+    for (const auto& entry : update) {
+        AddSize(game, entry.first, false, &inputs.installed);
+        AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
+        if (inputs.usePatches && patches.count(entry.first) != 0) {
+            AddSize(UpdateFolder(), entry.first + inputs.patchExtension, true, &inputs.downloaded);
+        }
+    }
+    const std::string gameVolume = platform::MountPoint(game);
+    inputs.sameVolume = !gameVolume.empty() && gameVolume == platform::MountPoint(UpdateFolder());
+    return ComputeSpaceNeed(inputs);
+}
+
+std::vector<VolumeSpace> GameVolumeSpace(Flow& flow, const SpaceNeed& need) {
+    std::vector<VolumeSpace> volumes(1);
+    volumes[0].path = GameFolder(flow);
+    volumes[0].need = need.known ? need.game : kRequiredUpdateSpace;
+    const std::string gameVolume = platform::MountPoint(volumes[0].path);
+    const std::string updateVolume = platform::MountPoint(UpdateFolder());
+    if (gameVolume.empty() || gameVolume != updateVolume || !need.known) {
+        VolumeSpace update;
+        update.path = UpdateFolder();
+        update.need = need.known ? need.update : kRequiredUpdateSpace;
+        volumes.push_back(update);
+    }
+    for (VolumeSpace& volume : volumes) {
+        volume.volume = platform::MountPoint(volume.path);
+        volume.measured = AvailableSpace(flow, volume.path, &volume.available);
+    }
+    return volumes;
+}
+
 bool CheckUpdateSpace(Flow& flow, std::function<void()> onContinue) {
-    return CheckVolume(flow, GameFolder(flow), onContinue) && CheckVolume(flow, ".", onContinue);
+    AppContext& context = flow.Context();
+    const SpaceNeed need = GameSpaceNeed(flow);
+    if (need.known) {
+        context.gameSpaceNeed = need.game;
+    }
+    for (const VolumeSpace& volume : GameVolumeSpace(flow, need)) {
+        if (!volume.measured) {
+            MessageBoxRequest notice;
+            notice.titleId = "STRING_ERROR_NOTICE";
+            notice.contentId = "STRING_ERROR_INVALID_DISKSPACE";
+            notice.yesButtonId = "STRING_CONFIRM";
+            flow.View().ShowMessageBox(std::move(notice));
+            continue;
+        }
+        if (volume.available >= volume.need) {
+            continue;
+        }
+        MessageBoxRequest question;
+        question.titleId = "STRING_ERROR_NOTICE";
+        question.contentId = "STRING_ERROR_NEED_DISKSPACE_R";
+        question.contentParams = {{"p1", volume.volume}, {"p2", NeedText(need, volume.need)}};
+        question.detail = NotEnoughSpaceText(volume.volume, volume.need, volume.available);
+        question.noButtonId = "STRING_CANCEL";
+        question.yesButtonId = "STRING_DOWNLOAD_CONTINUE";
+        question.answer = [&context, onContinue](bool yes) {
+            if (yes) {
+                context.PostToWorker(onContinue);
+            }
+        };
+        flow.View().ShowMessageBox(std::move(question));
+        return false;
+    }
+    return true;
+}
+
+void GoAfterSpaceCheck(Flow& flow, const State& from, std::function<void(Flow&)> go) {
+    // The answer arrives later; it continues only the flow that asked, which rests in
+    // the error state meanwhile, and nothing when another flow has begun.
+    auto asked = std::make_shared<uint64_t>(0);
+    auto onContinue = [&flow, go, asked] {
+        if (flow.Transitions() != *asked) {
+            return;
+        }
+        flow.errorShown = false;
+        go(flow);
+    };
+    if (!CheckUpdateSpace(flow, onContinue)) {
+        // `from` is gone once SetState returns.
+        flow.SetState(std::make_unique<ExceptionState>(from.errorCode, from.errorMessage,
+                                                       from.errorDetail, false));
+        *asked = flow.Transitions();
+        return;
+    }
+    go(flow);
 }
 
 }  // namespace orv

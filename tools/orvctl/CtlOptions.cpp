@@ -39,6 +39,8 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
         const std::string& arg = args[i];
         if (arg == "--yes" || arg == "-y") {
             options->yes = true;
+        } else if (arg == "--full") {
+            options->full = true;
         } else if (arg == "--dir" || arg == "--launcher") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 *error = arg + " needs a folder";
@@ -60,6 +62,10 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
         *error = "--dir belongs to install";
         return false;
     }
+    if (options->full && options->command != CtlCommand::kRepair) {
+        *error = "--full belongs to repair";
+        return false;
+    }
     return true;
 }
 
@@ -72,7 +78,9 @@ const char* CtlUsage() {
            "  status             installed and live game versions, what an update fetches\n"
            "  install [--dir F]  install the game (into F, which becomes the game folder)\n"
            "  update             update the installed game\n"
-           "  repair             check every game file and fetch what differs\n"
+           "  repair [--full]    check every game file and fetch what differs (files unchanged\n"
+           "                     since they were last checked are not read again; --full\n"
+           "                     reads every file)\n"
            "  launcher-update    update the launcher's own files (staged ones are installed\n"
            "                     when the launcher next exits)\n"
            "  predownload        fetch the announced next game version ahead of time (ends\n"

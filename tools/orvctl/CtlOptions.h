@@ -21,6 +21,7 @@ struct CtlOptions {
     std::string gameFolder;      // install --dir FOLDER (absolute after parsing)
     std::string launcherFolder;  // --launcher FOLDER; default the current directory
     bool yes = false;            // continue past the disk-space question
+    bool full = false;           // repair --full: read every file, whatever the hash cache says
 };
 
 // Exit codes.

@@ -179,6 +179,7 @@ void Session::FirstFlow(int kind) {
         return;
     }
     if (options_.command == CtlCommand::kRepair) {
+        flow_.fullHash = options_.full;
         ForgetInstalledMap(flow_);
     }
     if (options_.command == CtlCommand::kStatus) {
@@ -200,6 +201,8 @@ void Session::Answer(const MessageBoxRequest& box) {
         return;
     }
     const bool question = !box.noButtonId.empty();
+    // A question's detail gives its figures (the disk-space question's need and free).
+    const std::string asked = box.detail.empty() ? text : text + "\n" + box.detail;
     if (box.contentId == "STRING_UPDATE_LAUNCHER") {
         // Restarting would end this command: the question is declined (a mandatory
         // update's box is left unanswered) and the staged files wait for the launcher.
@@ -221,7 +224,7 @@ void Session::Answer(const MessageBoxRequest& box) {
         return;
     }
     if (question && options_.yes) {
-        view_.Line(text + " -> " + Text(box.yesButtonId) + " (--yes)");
+        view_.Line(asked + " -> " + Text(box.yesButtonId) + " (--yes)");
         continued_ = true;
         failureSeenMs_ = 0;
         if (box.answer) {
@@ -231,7 +234,7 @@ void Session::Answer(const MessageBoxRequest& box) {
     }
     if (question) {
         view_.Break();
-        std::fprintf(io_.err, "orvctl: %s\n(run again with --yes to continue)\n", text.c_str());
+        std::fprintf(io_.err, "orvctl: %s\n(run again with --yes to continue)\n", asked.c_str());
         if (box.answer) {
             box.answer(false);
         }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "manifest/InstalledCheck.h"
+#include "update/UpdateSpace.h"
+
 namespace orv {
 
 struct CtlStatus {
@@ -14,11 +17,19 @@ struct CtlStatus {
     int32_t files = 0;       // files an update would change
     int32_t patches = 0;     // of them, fetched as patches
     int64_t fetchBytes = 0;  // bytes an update would fetch
+    // The installed files against the installed map (checked only when both exist).
+    bool filesChecked = false;
+    InstalledCheck installed;
+    // The space the update needs, per volume (empty when nothing is to be fetched).
+    bool spaceKnown = false;  // false: the map gives no sizes, the fixed figure stands
+    std::vector<VolumeSpace> space;
 };
 
 class Flow;
 
-// Worker thread: the figures from the version-key store after a check-only game flow.
+// Worker thread: the figures from the version-key store after a check-only game flow,
+// and the installed files checked against the installed map (through the game folder's
+// hash cache).
 CtlStatus GatherStatus(Flow& flow);
 
 // The report lines.

@@ -10,6 +10,7 @@
 #include "FolderMap.h"
 #include "GateAnswers.h"
 #include "ProductTree.h"
+#include "ReleaseSigning.h"
 
 namespace orv {
 
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "      [--launcher DIR=VERSION [--launcher-old DIR=VERSION]...]\n"
     "      [--next DIR=VERSION] [--base URL]... [--patch-option N] [--inline-map]\n"
     "      [--activity URL] [--force-launcher-update TEXT] [--web-extra-param]\n"
-    "      [--no-predownload-check]\n"
+    "      [--no-predownload-check] [--sign-key KEY [--sign-days N]]\n"
+    "  orv-publish keygen OUT_PREFIX\n"
     "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
     "  orv-publish stop OUT\n";
 
@@ -35,6 +37,8 @@ struct BuildOptions {
     std::vector<std::string> bases;
     bool inlineMap = false;
     GateAnswerSettings answer;
+    std::string signKey;  // private key that signs the maps and patch lists; "" unsigned
+    int signDays = 30;
 };
 
 // "DIR=VERSION", split at the last "=".
@@ -87,6 +91,12 @@ bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
         }
         if (name == "--base") {
             options->bases.push_back(value);
+        } else if (name == "--sign-key") {
+            options->signKey = value;
+        } else if (name == "--sign-days") {
+            if (!ParseInt(value, &options->signDays)) {
+                return false;
+            }
         } else if (name == "--activity") {
             options->answer.activityAddress = value;
         } else if (name == "--force-launcher-update") {
@@ -171,7 +181,8 @@ bool Build(BuildOptions options, std::string* error) {
     }
     return WriteTextFile(out + "/gate/urls.json", GateAnswerText(answer), error) &&
            WriteTextFile(out + "/gate/pre_download.json",
-                         PreDownloadAnswerText(answer.preDownloadBases), error);
+                         PreDownloadAnswerText(answer.preDownloadBases), error) &&
+           (options.signKey.empty() || SignTree(options.signKey, out, options.signDays, error));
 }
 
 bool Serve(const std::vector<std::string>& args, const std::string& tree, std::string* error) {
@@ -209,6 +220,12 @@ int PublishMain(const std::vector<std::string>& args) {
             return 2;
         }
         done = Build(options, &error);
+    } else if (args[0] == "keygen" && args.size() == 2) {
+        std::string publicKey;
+        done = GenerateKeyPair(args[1], &publicKey, &error);
+        if (done) {
+            std::printf("%s\n", publicKey.c_str());
+        }
     } else if (args[0] == "serve") {
         done = Serve(args, tree, &error);
     } else if (args[0] == "stop" && args.size() == 2) {

@@ -1,6 +1,7 @@
 // File downloads against the test server: the retry rule, statuses, MD5 retries, part
 // splitting and the answers that must not land in the file.
 #include "EngineFixture.h"
+#include "manifest/Sha256Digest.h"
 
 namespace orvtest {
 namespace {
@@ -87,6 +88,39 @@ TEST_F(EngineTest, Md5MismatchRefetchesWholeFileUntilLastAddressThenMinusFour) {
     EXPECT_EQ(server_.Requests("/b/m.bin"), 3);
 }
 
+// A file with a signed SHA-256 must have it as well as the MD5: a file already on disk
+// is taken only with both, and bytes that match the MD5 but not the SHA-256 are fetched
+// again over every address and then refused with their own message.
+TEST_F(EngineTest, Sha256IsCheckedBesideTheMd5) {
+    const std::string content = PatternBytes(5000, 3);
+    server_.ServeFile("/s.bin", content);
+    const std::string wrong = orv::Sha256Hex("other bytes");
+    const struct {
+        const char* what;
+        std::string sha256;
+        int code;
+        int requests;
+    } cases[] = {
+        {"right SHA-256: the file on disk is taken", orv::Sha256Hex(content), 0, 0},
+        {"wrong SHA-256: fetched three times, then refused", wrong, -4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(orv::WriteWholeFile("s.bin", content));
+        done_.clear();
+        const int before = server_.Requests("/s.bin");
+        engine_.Files().DownloadFile("s.bin", "s.bin", Md5Of(content), 5000, batch_, 0, 0,
+                                     c.sha256);
+        ASSERT_TRUE(PumpUntilDone());
+        ASSERT_EQ(done_.size(), 1u);
+        EXPECT_EQ(done_[0].code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(done_[0].message, orv::kSha256Mismatch);
+        }
+        EXPECT_EQ(server_.Requests("/s.bin") - before, c.requests);
+    }
+}
+
 // A longer file left where a fresh download goes is cut to the new size, so the download
 // succeeds with one fetch instead of failing its MD5 check and fetching again.
 TEST_F(EngineTest, LongerFileOnDiskIsCutOnAFreshDownload) {
@@ -108,6 +142,12 @@ TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     EXPECT_TRUE(orv::FileExists("deep/folder/empty.txt"));
     EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
     EXPECT_EQ(server_.Requests("/empty.txt"), 0);
+    // A file left over with other content is emptied, not taken as the empty file.
+    ASSERT_TRUE(orv::WriteWholeFile("stale.txt", "left over"));
+    Queue("stale.txt", "stale.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
+    ASSERT_EQ(done_.size(), 2u);
+    EXPECT_EQ(done_[1].code, 0);
+    EXPECT_EQ(Read("stale.txt"), "");
 }
 
 TEST_F(EngineTest, NoAddressFailsAtOnce) {

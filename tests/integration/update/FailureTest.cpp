@@ -4,6 +4,7 @@
 
 #include "FlowFixture.h"
 #include "app/AppContext.h"
+#include "platform/Disk.h"
 
 namespace orvtest {
 namespace {
@@ -63,19 +64,46 @@ TEST_F(FlowFixture, UnusableGateAnswersShowOrDumpTheBody) {
     }
 }
 
-TEST_F(FlowFixture, DiskSpaceRefusalStopsUnlessTheQuestionIsAnsweredYes) {
+// The space question names the real need of the install (the map's 10,000 bytes on the
+// shared volume): asked one byte short of it, refused unless answered yes, and not asked
+// when the volume holds exactly the need.
+TEST_F(FlowFixture, DiskSpaceQuestionNamesTheRealNeed) {
     WriteBuild("10077_1_1", SmallBuild());
     PublishGame("10077_1_1", {});
-    availableSpace_ = uint64_t(3) << 30;
+    const std::string volume = platform::MountPoint(LauncherDir());
+    availableSpace_ = 9999;
     const RunResult refused = Run(orv::CtlCommand::kInstall);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_NE(refused.err.find("no  4.00G free on /"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("no 9.77 KiB free on " + volume), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("not enough space on " + volume + " (need 9.77 KiB, free 9.76 KiB)"),
+              std::string::npos)
+        << refused.err;
     EXPECT_EQ(server_.Requests("/game/data/a.bin"), 0);
     EXPECT_NE(refused.err.find("run again with --yes"), std::string::npos) << refused.err;
 
     const RunResult accepted = Run(orv::CtlCommand::kInstall, true);
     ASSERT_EQ(accepted.code, 0) << accepted.err;
     ExpectGameFolderEquals(SmallBuild());
+
+    fs::remove_all(GameDir());
+    availableSpace_ = 10000;
+    const RunResult roomy = Run(orv::CtlCommand::kInstall);
+    ASSERT_EQ(roomy.code, 0) << roomy.err;
+    EXPECT_EQ(roomy.out.find("free on"), std::string::npos) << roomy.out;
+    ExpectGameFolderEquals(SmallBuild());
+}
+
+// A map without sizes leaves the need unknown: the fixed 4 GiB is asked for.
+TEST_F(FlowFixture, MapWithoutSizesAsksForTheFixedSpace) {
+    const std::string map =
+        "{\"list\": {\"data/a.bin\": {\"md5\": \"0123456789abcdef0123456789abcdef\"}}, "
+        "\"version\": \"10077_1_1\"}";
+    server_.ServeFile("/game/version_map.txt", map);
+    availableSpace_ = uint64_t(3) << 30;
+    const RunResult refused = Run(orv::CtlCommand::kInstall);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("no  4.00G free on "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("(need 4.00 GiB, free 3.00 GiB)"), std::string::npos) << refused.err;
 }
 
 TEST_F(FlowFixture, MapNameLeadingOutsideFailsBeforeAnythingIsWritten) {

@@ -135,11 +135,13 @@ void FlowFixture::WriteLauncherSettings(const std::string& gateUrl) {
     orv::WriteSettings(launcherDir_ + "/save/EnvConfig.json", settings);
 }
 
-RunResult FlowFixture::Run(orv::CtlCommand command, bool yes, const std::string& installDir) {
+RunResult FlowFixture::Run(orv::CtlCommand command, bool yes, const std::string& installDir,
+                           bool full) {
     CurrentDir inLauncher(launcherDir_);
     orv::CtlOptions options;
     options.command = command;
     options.yes = yes;
+    options.full = full;
     options.gameFolder = installDir;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();

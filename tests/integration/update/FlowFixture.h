@@ -49,7 +49,8 @@ class FlowFixture : public ::testing::Test {
     void WriteLauncherSettings(const std::string& gateUrl = "");
 
     // Runs an orvctl command in the launcher folder.
-    RunResult Run(orv::CtlCommand command, bool yes = false, const std::string& installDir = "");
+    RunResult Run(orv::CtlCommand command, bool yes = false, const std::string& installDir = "",
+                  bool full = false);
 
     // Every file of `files` is in the game folder with exactly that content.
     void ExpectGameFolderEquals(const FileSet& files) const;

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "FlowFixture.h"
+#include "manifest/HashCache.h"
+#include "manifest/VersionMap.h"
+#include "platform/FileStamp.h"
 #include "update/ApplyRecord.h"
 
 namespace orvtest {
@@ -96,6 +99,7 @@ TEST_F(GameFlow, UpdateEndsEqualToTheNewBuild) {
         const RunResult status = Run(orv::CtlCommand::kStatus);
         ASSERT_EQ(status.code, 0) << status.err;
         EXPECT_NE(status.out.find("5 files"), std::string::npos) << status.out;
+        EXPECT_NE(status.out.find("space:            need "), std::string::npos) << status.out;
         // A check leaves no fetched map behind: it would read as an interrupted update.
         EXPECT_FALSE(fs::exists(GameDir() + "/tmp_version_map.txt"));
 
@@ -121,6 +125,69 @@ TEST_F(GameFlow, RepairRestoresCorruptedAndDeletedFiles) {
     ASSERT_EQ(run.code, 0) << run.err;
     ExpectGameFolderEquals(FirstBuild());
     EXPECT_TRUE(fs::exists(GameDir() + "/ZEMA_Data/Resources/unity default resources"));
+}
+
+// Status checks the installed files against the installed map: a flipped bit (with the
+// old modification time put back), a truncated file and a deleted one are each named,
+// and a repair (also a full one) clears them.
+TEST_F(GameFlow, StatusNamesDamagedFilesUntilRepaired) {
+    InstallFirst();
+    RunResult status = Run(orv::CtlCommand::kStatus);
+    ASSERT_EQ(status.code, 0) << status.err;
+    EXPECT_NE(status.out.find("match the installed map"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("none needed"), std::string::npos) << status.out;
+
+    std::string exe = FirstBuild().at("ZEMA.exe");
+    exe[1234] = char(exe[1234] ^ 0x10);
+    const auto written = fs::last_write_time(GameDir() + "/ZEMA.exe");
+    WriteFile(GameDir() + "/ZEMA.exe", exe);
+    fs::last_write_time(GameDir() + "/ZEMA.exe", written);
+    fs::resize_file(GameDir() + "/data/big.bin", 1000);
+    fs::remove(GameDir() + "/data/small.txt");
+    status = Run(orv::CtlCommand::kStatus);
+    ASSERT_EQ(status.code, 0) << status.err;
+    for (const char* line : {"3 of", "changed: ZEMA.exe", "wrong size: data/big.bin",
+                             "missing: data/small.txt", "repair needed"}) {
+        EXPECT_NE(status.out.find(line), std::string::npos) << line << "\n" << status.out;
+    }
+    EXPECT_EQ(status.out.find("none needed"), std::string::npos) << status.out;
+
+    for (bool full : {false, true}) {
+        const RunResult run = Run(orv::CtlCommand::kRepair, false, "", full);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ExpectGameFolderEquals(FirstBuild());
+        status = Run(orv::CtlCommand::kStatus);
+        EXPECT_NE(status.out.find("none needed"), std::string::npos) << status.out;
+    }
+}
+
+// A repair trusts the hash cache for a file whose stamp has not changed, even when its
+// bytes went bad underneath (as on a failing disk); repair --full reads every file and
+// restores it.
+TEST_F(GameFlow, FullRepairIgnoresTheHashCache) {
+    InstallFirst();
+    orv::VersionMap installed;
+    ASSERT_TRUE(orv::ReadMapFile(GameDir() + "/version_map.txt", &installed, nullptr));
+    const std::string big = GameDir() + "/data/big.bin";
+    std::string bytes = FirstBuild().at("data/big.bin");
+    bytes[100] = char(bytes[100] ^ 1);
+    WriteFile(big, bytes);
+    platform::FileStamp s;
+    ASSERT_TRUE(platform::StampOf(big, &s));
+    // The entry claims the right digest for the file as it now stands, hashed later.
+    const std::string line = installed.at("data/big.bin").md5 + " " + std::to_string(s.size) + " " +
+                             std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) +
+                             " " + std::to_string(s.inode) + " " + std::to_string(s.device) + " " +
+                             std::to_string(s.changedNs + 5000000000) + " data/big.bin\n";
+    WriteFile(GameDir() + "/" + orv::kHashCacheFile, "orv-hash-cache 1\n" + line);
+
+    RunResult run = Run(orv::CtlCommand::kRepair);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadFile(big), bytes);
+
+    run = Run(orv::CtlCommand::kRepair, false, "", true);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(FirstBuild());
 }
 
 TEST_F(GameFlow, ApplyRecordOfTheSameVersionSkipsAppliedFiles) {

@@ -42,12 +42,14 @@ TEST(Md5PipeTest, DigestDoesNotDependOnHowBytesArrive) {
         {large, 1024 * 1024, largeMd5},
     };
     for (const auto& c : cases) {
-        Md5Pipe pipe;
+        // The SHA-256 taken in the same pass must not depend on the pieces either.
+        Md5Pipe pipe(true);
         const size_t piece = c.piece == 0 ? c.bytes.size() : c.piece;
         for (size_t at = 0; at < c.bytes.size(); at += piece) {
             pipe.Add(Bytes(c.bytes) + at, std::min(piece, c.bytes.size() - at));
         }
         EXPECT_EQ(pipe.Finish(), c.md5) << c.bytes.size() << " bytes in pieces of " << piece;
+        EXPECT_EQ(pipe.Sha256(), Sha256Hex(c.bytes)) << c.bytes.size() << " bytes";
     }
 }
 

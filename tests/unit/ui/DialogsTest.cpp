@@ -109,5 +109,25 @@ TEST_F(MainFormTest, InstallPathWindowShowsTheSpaceAndInstallsOnlyWithEnough) {
     EXPECT_EQ(OpenWindow("MsgBox"), nullptr);
 }
 
+// Once the game flow has computed the install's real need, the window shows it and an
+// install that fits goes ahead where the fixed 4 GiB would have refused it.
+TEST_F(MainFormTest, InstallPathWindowShowsTheComputedNeed) {
+    orvtest::CurrentDir inGame(game_.path());
+    CreateDirectories(game_ / "save");
+    context_.gameSpaceNeed = uint64_t(1) << 30;
+    space_ = uint64_t(3) << 30;
+    form_->Refresh(State(0, kGameFlow));
+    ASSERT_EQ(Page(), kAssetPageSetup);
+    Find("btn_set_path")->Activate();
+    auto* setup = static_cast<SetupPathForm*>(OpenWindow("SetupPathForm"));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->FindControl("lable_need_space")->Text().contains(" 1.00G"));
+    EXPECT_NE(setup->FindControl("lable_free_space")->TextColour(), QColor(0xC6, 0x35, 0x35));
+    setup->SendMessage(uikit::kMsgKeyDown, uikit::kKeyReturn, 0);
+    RunEvents();
+    EXPECT_TRUE(std::filesystem::is_directory(context_.env.gamePath));
+    EXPECT_EQ(OpenWindow("MsgBox"), nullptr);
+}
+
 }  // namespace
 }  // namespace orv

@@ -61,7 +61,8 @@ TEST(MainFormShots, SavesEveryPageAndBoxPerLanguage) {
         MessageBoxRequest request;
         request.titleId = "STRING_NOTICE";
         request.contentId = "STRING_ERROR_NEED_DISKSPACE_R";
-        request.contentParams = {{"p1", "/home"}, {"p2", " 4.00G"}};
+        request.contentParams = {{"p1", "/home"}, {"p2", "1.23 GiB"}};
+        request.detail = "not enough space on /home (need 1.23 GiB, free 512.00 MiB)";
         request.noButtonId = "STRING_CANCEL";
         request.yesButtonId = "STRING_CONFIRM";
         form->ShowMessageBox(request);

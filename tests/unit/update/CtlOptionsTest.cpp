@@ -11,6 +11,7 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
         bool ok;
         CtlCommand command;
         bool yes;
+        bool full = false;
     };
     const Case cases[] = {
         {{"status"}, true, CtlCommand::kStatus, false},
@@ -26,6 +27,8 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
         {{"update", "--dir", "/g"}, false, CtlCommand::kNone, false},
         {{"install", "--dir"}, false, CtlCommand::kNone, false},
         {{"status", "update"}, false, CtlCommand::kNone, false},
+        {{"repair", "--full"}, true, CtlCommand::kRepair, false, true},
+        {{"status", "--full"}, false, CtlCommand::kNone, false},
     };
     for (const Case& c : cases) {
         CtlOptions options;
@@ -35,6 +38,7 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
         if (ok) {
             EXPECT_EQ(options.command, c.command);
             EXPECT_EQ(options.yes, c.yes);
+            EXPECT_EQ(options.full, c.full);
         } else {
             EXPECT_FALSE(error.empty());
         }

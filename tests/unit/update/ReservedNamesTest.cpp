@@ -26,6 +26,8 @@ TEST(ReservedNames, TheLaunchersRecordsAndFoldersAreRefused) {
         "cef_update.txt",
         "font_update.txt",
         "launcher_version_map.txt",
+        "version_hash_cache.txt",
+        "version_hash_cache.txt.tmp",
         "predownload",
         "predownload/10077_1_3/abc",
     };

@@ -1,0 +1,47 @@
+#pragma once
+// The signed statement published beside a version map or patch list ("NAME.sig"). A
+// short text of fixed lines, in this order, each "key value" and ending in "\n":
+//
+//     orv-release 1
+//     file version_map.txt
+//     version 1_0_2
+//     document-sha256 <SHA-256 of the map or patch list file>
+//     list-sha256 <SHA-256 of the hash list file "NAME.sha256">
+//     expires <seconds since 1970-01-01 UTC>
+//     signature <base64 of the Ed25519 signature>
+//
+// The signature covers every byte before the line "signature". Plain functions.
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+// Largest statement text accepted (bytes).
+inline constexpr size_t kMaxStatementBytes = 4096;
+
+struct ReleaseStatement {
+    std::string file;            // the document's file name
+    std::string version;         // the version the document names
+    std::string documentSha256;  // 64 lower-case hex digits
+    std::string listSha256;      // 64 lower-case hex digits
+    int64_t expires = 0;         // seconds since 1970-01-01 UTC
+};
+
+// The signed part of a statement: every line but the signature.
+std::string StatementBody(const ReleaseStatement& statement);
+
+// Parses a statement text. On success *statement holds its values, *body the bytes the
+// signature covers and *signature the decoded signature (64 bytes). False with *error
+// set on anything else: too long, lines missing, out of order, repeated or unknown,
+// values malformed (a name or version with spaces or control characters, a hash that is
+// not 64 lower-case hex digits, an expiry that is not a positive decimal number, a
+// signature that is not base64 of 64 bytes).
+bool ParseReleaseStatement(const std::string& text, ReleaseStatement* statement, std::string* body,
+                           std::string* signature, std::string* error);
+
+// Base64 (standard alphabet, padded) of `bytes`, and back; Base64Decode is false on any
+// character outside the alphabet or a wrong length.
+std::string Base64Encode(const std::string& bytes);
+bool Base64Decode(const std::string& text, std::string* bytes);
+
+}  // namespace orv

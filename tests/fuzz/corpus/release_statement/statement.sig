@@ -1,0 +1,7 @@
+orv-release 1
+file version_map.txt
+version 1_0_2
+document-sha256 0590b1a0dcf284ca6fbd43583de110ff0a1c8d0377b3758c3e5eafb7b9eb1a42
+list-sha256 b997e72459f84d60dd83e0812fae5328601074ac72c36c2ccb12073f541feb73
+expires 1799952977
+signature XtSla29NxFkCyrtLC9kQ8TiJqREUMUuXyA6wgizPsdQ/D2TUCVDl0fcw7WBj0qlb+K0Arqo/P3nUq7IYogzfCg==

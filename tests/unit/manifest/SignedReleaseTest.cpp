@@ -1,0 +1,242 @@
+// Signed release documents: the statement and hash list parsers on malformed input, the
+// signature check against keys in both accepted forms, and release version order.
+#include "manifest/SignedRelease.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+#include <string>
+
+#include "manifest/ReleaseKeys.h"
+#include "manifest/ReleaseStatement.h"
+#include "manifest/Sha256Digest.h"
+
+namespace orv {
+namespace {
+
+const std::string kHashA(64, 'a');
+const std::string kHashB(64, 'b');
+
+std::string StatementText(const std::string& signature = Base64Encode(std::string(64, 's'))) {
+    ReleaseStatement statement{"version_map.txt", "1_0_2", kHashA, kHashB, 1900000000};
+    return StatementBody(statement) + "signature " + signature + "\n";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(ReleaseStatementTest, WellFormedStatementParses) {
+    ReleaseStatement statement;
+    std::string body;
+    std::string signature;
+    std::string error;
+    const std::string text = StatementText();
+    ASSERT_TRUE(ParseReleaseStatement(text, &statement, &body, &signature, &error)) << error;
+    EXPECT_EQ(statement.file, "version_map.txt");
+    EXPECT_EQ(statement.version, "1_0_2");
+    EXPECT_EQ(statement.documentSha256, kHashA);
+    EXPECT_EQ(statement.listSha256, kHashB);
+    EXPECT_EQ(statement.expires, 1900000000);
+    EXPECT_EQ(body, text.substr(0, text.find("signature ")));
+    EXPECT_EQ(signature, std::string(64, 's'));
+}
+
+TEST(ReleaseStatementTest, MalformedStatementsAreRefused) {
+    const std::string good = StatementText();
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"no final line break", good.substr(0, good.size() - 1)},
+        {"too long", good + std::string(5000, '#')},
+        {"other header", Replaced(good, "orv-release 1", "orv-release 2")},
+        {"line missing", Replaced(good, "version 1_0_2\n", "")},
+        {"lines swapped", Replaced(good, "file version_map.txt\nversion 1_0_2",
+                                   "version 1_0_2\nfile version_map.txt")},
+        {"extra line", good + "extra 1\n"},
+        {"space in a value", Replaced(good, "version 1_0_2", "version 1 0 2")},
+        {"control character", Replaced(good, "version 1_0_2", std::string("version 1\x01_2"))},
+        {"carriage returns", Replaced(good, "1_0_2\n", "1_0_2\r\n")},
+        {"hash upper case", Replaced(good, kHashA, std::string(64, 'A'))},
+        {"hash too short", Replaced(good, kHashA, std::string(63, 'a'))},
+        {"expiry zero", Replaced(good, "expires 1900000000", "expires 0")},
+        {"expiry negative", Replaced(good, "expires 1900000000", "expires -1")},
+        {"expiry not a number", Replaced(good, "expires 1900000000", "expires 19x")},
+        {"expiry too long", Replaced(good, "expires 1900000000", "expires 1234567890123456789")},
+        {"expiry with leading zero", Replaced(good, "expires 1900000000", "expires 01900000000")},
+        {"signature not base64", StatementText("!!!!")},
+        {"signature too short", StatementText(Base64Encode(std::string(63, 's')))},
+        {"signature padding inside", StatementText("QQ==" + Base64Encode(std::string(63, 's')))},
+        {"nothing after the key", Replaced(good, "file version_map.txt", "file ")},
+    };
+    for (const auto& c : cases) {
+        ReleaseStatement statement;
+        std::string body;
+        std::string signature;
+        std::string error;
+        EXPECT_FALSE(ParseReleaseStatement(c.text, &statement, &body, &signature, &error))
+            << c.what;
+        EXPECT_NE(error, "") << c.what;
+    }
+}
+
+TEST(HashListTest, ListsRoundTripAndMalformedOnesAreRefused) {
+    const HashList list = {{"a b/c.txt", kHashA}, {"ZEMA.exe", kHashB}};
+    HashList parsed;
+    std::string error;
+    ASSERT_TRUE(ParseHashList(HashListText(list), &parsed, &error)) << error;
+    EXPECT_EQ(parsed, list);
+    ASSERT_TRUE(ParseHashList("", &parsed, &error));
+    EXPECT_TRUE(parsed.empty());
+
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one space", kHashA + " a\n"},
+        {"no name", kHashA + "  \n"},
+        {"upper-case hash", std::string(64, 'A') + "  a\n"},
+        {"short hash", std::string(63, 'a') + "  a\n"},
+        {"no final line break", kHashA + "  a"},
+        {"name twice", kHashA + "  a\n" + kHashB + "  a\n"},
+        {"control character", kHashA + "  a\tb\n"},
+        {"empty line", kHashA + "  a\n\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ParseHashList(c.text, &parsed, &error)) << c.what;
+        EXPECT_NE(error, "") << c.what;
+    }
+}
+
+// An Ed25519 key made for the test, with its public key in both accepted forms.
+class TestKey {
+  public:
+    TestKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
+
+    std::string RawBase64() const {
+        std::string raw(32, '\0');
+        size_t length = raw.size();
+        EVP_PKEY_get_raw_public_key(key_.get(), reinterpret_cast<unsigned char*>(raw.data()),
+                                    &length);
+        return Base64Encode(raw);
+    }
+
+    std::string Pem() const {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        PEM_write_bio_PUBKEY(bio.get(), key_.get());
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio.get(), &data);
+        return std::string(data, size_t(length));
+    }
+
+    std::string Sign(const std::string& data) const {
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                        &EVP_MD_CTX_free);
+        std::string signature(64, '\0');
+        size_t length = signature.size();
+        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get());
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        return signature;
+    }
+
+  private:
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+};
+
+struct Document {
+    std::string map = R"({"list": {"a.txt": {"md5": "x", "size": 1}}, "version": "1_0_2"})";
+    std::string list = std::string(64, 'c') + "  a.txt\n";
+    ReleaseStatement statement{"version_map.txt", "1_0_2", "", "", 1900000000};
+
+    std::string SignedBy(const TestKey& key) {
+        statement.documentSha256 = Sha256Hex(map);
+        statement.listSha256 = Sha256Hex(list);
+        const std::string body = StatementBody(statement);
+        return body + "signature " + Base64Encode(key.Sign(body)) + "\n";
+    }
+};
+
+TEST(SignedReleaseTest, ValidDocumentGivesItsVersionAndHashes) {
+    TestKey key;
+    TestKey other;
+    for (const std::string& form : {key.RawBase64(), key.Pem()}) {
+        ASSERT_TRUE(IsReleaseKey(form)) << form;
+        Document document;
+        SignedRelease release;
+        std::string error;
+        // A key that does not parse and a key that did not sign come first.
+        ASSERT_TRUE(CheckSignedDocument({"junk", other.RawBase64(), form}, "version_map.txt",
+                                        document.map, document.SignedBy(key), document.list,
+                                        1800000000, &release, &error))
+            << error;
+        EXPECT_EQ(release.version, "1_0_2");
+        EXPECT_EQ(release.hashes.at("a.txt"), std::string(64, 'c'));
+    }
+    EXPECT_FALSE(IsReleaseKey(Base64Encode(std::string(31, 'k'))));
+    EXPECT_FALSE(IsReleaseKey("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"));
+}
+
+TEST(SignedReleaseTest, DocumentsThatDoNotFitTheirStatementAreRefused) {
+    TestKey key;
+    const struct {
+        const char* what;
+        void (*change)(Document*);
+        const char* message;
+    } cases[] = {
+        {"statement of another file", [](Document* d) { d->statement.file = "patch_list.txt"; },
+         "the signed statement is for patch_list.txt"},
+        {"name without a hash", [](Document* d) { d->list = std::string(64, 'c') + "  b.txt\n"; },
+         "no signed SHA-256 for a.txt"},
+        {"version differs", [](Document* d) { d->statement.version = "1_0_3"; },
+         "version does not match"},
+        {"expired", [](Document* d) { d->statement.expires = 1800000000; }, "expired at"},
+    };
+    for (const auto& c : cases) {
+        Document document;
+        c.change(&document);
+        const std::string statement = document.SignedBy(key);
+        SignedRelease release;
+        std::string error;
+        EXPECT_FALSE(CheckSignedDocument({key.RawBase64()}, "version_map.txt", document.map,
+                                         statement, document.list, 1800000000, &release, &error))
+            << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(SignedReleaseTest, ReleaseVersionsOrderByTheirOwnRules) {
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"10077_1_2", "10077_1_1", 1},
+        {"10077_2_1", "10077_1_2", -1},  // p3 before p2
+        {"10077_1_1", "10077_1_1", 0},
+        {"1.0.10", "1.0.9", 1},
+        {"1.0", "1.0.0", 0},
+        {"1.2.0", "1.10.0", -1},
+        {"1.0.0", "10077_1_1", -2},
+        {"1..0", "1.0.0", -2},
+        {"", "1.0.0", -2},
+        {"1.0.0-rc", "1.0.0", -2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareReleaseVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(Sha256DigestTest, KnownVectors) {
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,199 @@
+#include "ReleaseSigning.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "FolderMap.h"
+#include "manifest/FileMd5.h"
+#include "manifest/HashList.h"
+#include "manifest/MapPath.h"
+#include "manifest/ReleaseStatement.h"
+#include "manifest/Sha256Digest.h"
+#include "manifest/SignedRelease.h"
+#include "manifest/VersionMap.h"
+
+namespace orv {
+
+namespace {
+
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+
+// Opens `path` for writing with `mode`, refusing to replace an existing file.
+FilePtr CreateNew(const std::string& path, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    ::fchmod(fd, mode);
+    FilePtr file(::fdopen(fd, "wb"));
+    if (!file) {
+        ::close(fd);
+    }
+    return file;
+}
+
+bool ReadWhole(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    *text = bytes.str();
+    return true;
+}
+
+KeyPtr ReadPrivateKey(const std::string& path, std::string* error) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    KeyPtr key(file ? PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr) : nullptr);
+    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
+        *error = "cannot read the Ed25519 private key " + path;
+        return nullptr;
+    }
+    return key;
+}
+
+bool Sign(EVP_PKEY* key, const std::string& data, std::string* signature) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    &EVP_MD_CTX_free);
+    size_t length = 64;
+    signature->assign(length, '\0');
+    const bool signedOk =
+        context && EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) == 1 &&
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature->data()), &length,
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+    signature->resize(length);
+    return signedOk;
+}
+
+}  // namespace
+
+bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::string* error) {
+    KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+    if (!key) {
+        *error = "cannot generate an Ed25519 key";
+        return false;
+    }
+    std::string raw(32, '\0');
+    size_t rawLength = raw.size();
+    if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char*>(raw.data()),
+                                    &rawLength) != 1 ||
+        rawLength != raw.size()) {
+        *error = "cannot read the public key";
+        return false;
+    }
+    FilePtr privateFile = CreateNew(prefix + ".key", 0600);
+    if (!privateFile ||
+        PEM_write_PrivateKey(privateFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) !=
+            1 ||
+        std::fflush(privateFile.get()) != 0) {
+        *error = "cannot write " + prefix + ".key (it must not exist yet)";
+        return false;
+    }
+    FilePtr publicFile = CreateNew(prefix + ".pub", 0644);
+    if (!publicFile || PEM_write_PUBKEY(publicFile.get(), key.get()) != 1 ||
+        std::fflush(publicFile.get()) != 0) {
+        *error = "cannot write " + prefix + ".pub (it must not exist yet)";
+        return false;
+    }
+    *publicBase64 = Base64Encode(raw);
+    return true;
+}
+
+bool SignDocument(const std::string& keyPath, const std::string& folder, const std::string& name,
+                  const std::string& fileSuffix, int64_t expires, std::string* error) {
+    std::string document;
+    VersionMap map;
+    if (!ReadWhole(folder + "/" + name, &document) || !ParseMapText(document, &map, nullptr)) {
+        *error = "cannot read " + folder + "/" + name;
+        return false;
+    }
+    HashList hashes;
+    for (const auto& entry : map) {
+        std::string file;
+        std::string md5;
+        if (!ResolveMapPath(folder, entry.first + fileSuffix, &file, error) ||
+            !FileMd5AndSha256(file, &md5, &hashes[entry.first])) {
+            *error = "cannot hash " + folder + "/" + entry.first + fileSuffix;
+            return false;
+        }
+    }
+    return WriteSignedStatement(keyPath, folder, name, hashes, expires, error);
+}
+
+bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
+                          const std::string& name, const HashList& hashes, int64_t expires,
+                          std::string* error) {
+    KeyPtr key = ReadPrivateKey(keyPath, error);
+    if (!key) {
+        return false;
+    }
+    const std::string path = folder + "/" + name;
+    std::string document;
+    ReleaseStatement statement;
+    if (!ReadWhole(path, &document) || !MapTextVersion(document, &statement.version)) {
+        *error = "cannot read the version of " + path;
+        return false;
+    }
+    const std::string list = HashListText(hashes);
+    statement.file = name;
+    statement.documentSha256 = Sha256Hex(document);
+    statement.listSha256 = Sha256Hex(list);
+    statement.expires = expires;
+    const std::string body = StatementBody(statement);
+    std::string signature;
+    if (!Sign(key.get(), body, &signature)) {
+        *error = "cannot sign " + path;
+        return false;
+    }
+    return WriteTextFile(path + kHashListSuffix, list, error) &&
+           WriteTextFile(path + kStatementSuffix,
+                         body + "signature " + Base64Encode(signature) + "\n", error);
+}
+
+bool SignTree(const std::string& keyPath, const std::string& out, int days, std::string* error) {
+    const int64_t expires = int64_t(std::time(nullptr)) + int64_t(days) * 86400;
+    namespace fs = std::filesystem;
+    const std::pair<const char*, const char*> products[] = {
+        {"game", "version_map.txt"},
+        {"launcher", "launcher_version_map.txt"},
+        {"predownload", "version_map.txt"}};
+    for (const auto& [product, mapFile] : products) {
+        const std::string base = out + "/" + product;
+        if (!fs::exists(base + "/" + mapFile)) {
+            continue;
+        }
+        if (!SignDocument(keyPath, base, mapFile, "", expires, error)) {
+            return false;
+        }
+        std::error_code code;
+        for (const fs::directory_entry& folder : fs::directory_iterator(base + "/patchs", code)) {
+            if (fs::exists(folder.path() / "patch_list.txt") &&
+                !SignDocument(keyPath, folder.path().string(), "patch_list.txt", ".patch", expires,
+                              error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace orv
