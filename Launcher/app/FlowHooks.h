@@ -77,7 +77,8 @@ struct FlowHooks {
     // public address and sends the start reports.
     std::function<void(int32_t code, const std::string& body)> learnPublicAddress;
     // Worker thread: a report of the update flow. `report` names the report
-    // ("launcher", "transfer", "pre_install"), `action` its action type or id, `detail`
+    // ("launcher", "transfer", "pre_install", or "click": a detail report of action id
+    // `action` and the attribution event `detail`), `action` its action type or id, `detail`
     // its print information or event name.
     std::function<void(const std::string& report, const std::string& action,
                        const std::string& detail)>

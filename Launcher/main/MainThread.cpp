@@ -32,7 +32,15 @@ void MainThread::Start() {
     };
     hooks.preDownloadRequest = [this](int request) { HandlePreDownloadRequest(flow_, request); };
     // The worker's copy of the settings follows the player's changes.
-    hooks.settingsApplied = [this](const EnvSettings& settings) { flow_.settings = settings; };
+    // A new game folder brings its installed version, which the view then shows.
+    hooks.settingsApplied = [this](const EnvSettings& settings) {
+        const bool folderChanged = settings.gamePath != flow_.settings.gamePath;
+        flow_.settings = settings;
+        if (folderChanged) {
+            flow_.LoadGameVersion();
+            flow_.Refresh();
+        }
+    };
     context.SetHooks(std::move(hooks));
     context.Initialize({launcherFolder_, platform::UserLocaleId()});
     context.AttachThreads(&ui_, &worker_);

@@ -137,6 +137,9 @@ void Reporter::FlowReport(const std::string& report, const std::string& action,
         ReportLauncher("", "", "", "", "pre_install", false);
     } else if (report == "launcher") {
         ReportLauncher(detail, "", "", action, "", true);
+    } else if (report == "click") {
+        ReportDetail(action);
+        ReportAttribution(detail);
     } else if (report == "transfer") {
         engine_.Speed().ReportBatchSpeed(action, detail, false);
     }

@@ -292,6 +292,10 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         // averages over the whole transfer and lets bursts through on fast links. Small
         // blocks keep the pacing fine-grained.
         task.pacer.SetRate(limit, RawTick());
+        if (limit > 0) {
+            // The limit a part starts under, so a changed setting can be followed.
+            WriteTrace(task.urlPath + ":rate limit:" + std::to_string(limit) + "\n");
+        }
         task.pacedPause = false;
         curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(0));
         curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, limit > 0 ? kPacedBlockBytes : kBlockBytes);

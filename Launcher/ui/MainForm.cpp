@@ -8,7 +8,9 @@
 #include "app/GameProcess.h"
 #include "app/WindowNames.h"
 #include "base/FileUtil.h"
+#include "ui/NewsView.h"
 #include "ui/PreDlcPanel.h"
+#include "ui/SettingForm.h"
 #include "ui/TabAsset.h"
 #include "ui/TabAssetDownload.h"
 #include "uikit/qt/Button.h"
@@ -116,15 +118,24 @@ void MainForm::InitWindow() {
             return false;
         });
     }
+    AttachClick("btn_settings", [this](uikit::Control*) {
+        OpenSettings();
+        return false;
+    });
     ApplyTitles();
     BuildAssetPages();
     preDlc_ = std::make_unique<PreDlcPanel>(*this, context_, status_);
     preDlc_->Build(qobject_cast<uikit::TabBox*>(FindControl("tab_predlc")));
+    BuildLinks();
+    LoadNews();
 }
 
 uikit::Control* MainForm::CreateControl(const QString& element) {
-    // The news view stands in as an empty control until the web view arrives.
-    return element == QLatin1String("CefControl") ? new uikit::Control : nullptr;
+    if (element != QLatin1String("CefControl")) {
+        return nullptr;
+    }
+    news_ = new NewsView([this](const std::string& url) { OpenLink(url, false); });
+    return news_;
 }
 
 void MainForm::BuildAssetPages() {
@@ -182,6 +193,12 @@ void MainForm::Refresh(const FlowSnapshot& flow) {
     }
     ApplyTitles();
     UpdateGameButton();
+    if (flow_.activityAddr != newsActivityAddr_) {
+        LoadNews();
+    }
+    if (settings_) {
+        settings_->RefreshPages();
+    }
 }
 
 void MainForm::RefreshGameButton(const FlowSnapshot& flow) {
@@ -352,7 +369,7 @@ void MainForm::PreDownloadPage(int32_t page, int64_t value) {
 }
 
 void MainForm::ReloadContent() {
-    // News and posters are not part of this window yet.
+    LoadNews();
 }
 
 void MainForm::LanguageChanged() {
@@ -363,6 +380,8 @@ void MainForm::LanguageChanged() {
     if (preDlc_) {
         preDlc_->LanguageChanged();
     }
+    BuildLinks();
+    LoadNews();
 }
 
 void MainForm::ShowMain() {
@@ -375,6 +394,9 @@ void MainForm::ShowMain() {
 
 void MainForm::HideMain() {
     thread_.Check("MainForm::HideMain");
+    if (settings_) {
+        settings_->HandleMessage(uikit::kMsgSysCommand, uikit::kSysClose, 0);
+    }
     hide();
 }
 

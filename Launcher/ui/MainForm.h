@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
+
 #include "app/Messages.h"
 #include "app/UiEndpoint.h"
 #include "base/ThreadCheck.h"
@@ -29,6 +31,8 @@ namespace orv {
 class AppContext;
 class FlowStatus;
 class PreDlcPanel;
+class NewsView;
+class SettingForm;
 class TabAsset;
 class TabAssetCheck;
 class TabAssetDownload;
@@ -81,6 +85,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void HoldWhileOpen(uikit::WindowImplBase* box);
     // The pre-download panel (nullptr before the window is built).
     PreDlcPanel* PreDownloadPanel() const { return preDlc_.get(); }
+    // The settings window over this one (the gear); none while one is open.
+    void OpenSettings();
+    // Opens a link key of the URL table (`resolve`) or an address in the browser.
+    void OpenLink(const std::string& keyOrUrl, bool resolve);
 
   private:
     // The context's main window: messages sent through AppContext::SendToMainWindow.
@@ -109,6 +117,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void CloseOrHide();
     void Exit();
     TabAsset* CurrentPage() const;
+    // The community buttons of the link row, from the presentation configuration.
+    void BuildLinks();
+    // Loads the news address into the news view.
+    void LoadNews();
 
     AppContext& context_;
     ThreadCheck thread_;
@@ -124,6 +136,9 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     TabAssetCheck* checkPage_ = nullptr;
     const FlowStatus* status_ = nullptr;  // the flow's published values (may be null)
     std::unique_ptr<PreDlcPanel> preDlc_;
+    NewsView* news_ = nullptr;        // the "CefControl" of the layout, if any
+    QPointer<SettingForm> settings_;  // the open settings window
+    std::string newsActivityAddr_;    // the directory's news address last loaded
 
     FlowSnapshot flow_;             // the last snapshot the flow posted
     std::string pausedTextId_;      // the game button's text id while paused

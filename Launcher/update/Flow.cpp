@@ -105,6 +105,7 @@ FlowSnapshot Flow::Snapshot() const {
     snapshot.displayVersion = displayVersion;
     snapshot.remoteGameVersion = remoteGameVersion;
     snapshot.preDownloadVersion = preDownloadVersion;
+    snapshot.activityAddr = directory.ActivityAddr;
     snapshot.preDownloadSize = preDownloadSize;
     snapshot.preDownloadWanted = preDownloadWanted;
     snapshot.preDownloadPaused = preDownloadPaused;

@@ -21,6 +21,7 @@ struct FlowSnapshot {
     std::string displayVersion;
     std::string remoteGameVersion;
     std::string preDownloadVersion;
+    std::string activityAddr;  // the directory's news address
     uint64_t preDownloadSize = 0;
     bool preDownloadWanted = false;
     bool preDownloadPaused = false;

@@ -114,7 +114,7 @@ bool Type(Call& call) {
 bool Key(Call& call) {
     const Json::Value& key = call.request["key"];
     if (!key.isString()) {
-        *call.error = "\"key\" must be \"Return\" or \"Escape\"";
+        *call.error = "\"key\" must be \"Return\", \"Escape\" or \"Backspace\"";
         return false;
     }
     QWidget* window = FindWindow(call.request, call.windows, call.error);

@@ -113,6 +113,9 @@ bool PressKey(QWidget* window, const std::string& key, std::string* error) {
     } else if (key == "Escape") {
         code = Qt::Key_Escape;
         text = QString(QChar(0x1b));
+    } else if (key == "Backspace") {
+        code = Qt::Key_Backspace;
+        text = QString(QChar(0x08));
     } else {
         *error = "unknown key: " + key;
         return false;

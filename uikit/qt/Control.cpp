@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 
 #include "uikit/qt/AttributeText.h"
 #include "uikit/qt/SkinPaths.h"
@@ -216,7 +217,10 @@ void Control::DrawImage(QPainter& painter, const SkinImage& image, const QRect& 
         return;
     }
     const QRect source = image.source.isNull() ? image.pixmap.rect() : image.source;
-    painter.drawPixmap(image.dest.isNull() ? rect : image.dest, image.pixmap, source);
+    // A placed image (a radio's circle) sits on the other side in a right-to-left window.
+    painter.drawPixmap(
+        image.dest.isNull() ? rect : QStyle::visualRect(layoutDirection(), rect, image.dest),
+        image.pixmap, source);
 }
 
 void Control::ReportProblem(const std::string& message) {

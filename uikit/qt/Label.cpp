@@ -96,6 +96,14 @@ void Label::PaintText(QPainter& painter) {
     painter.drawText(box, flags, text);
 }
 
+QRect Label::TextRect() const {
+    QMargins padding = textPadding_;
+    if (layoutDirection() == Qt::RightToLeft) {
+        padding = QMargins(padding.right(), padding.top(), padding.left(), padding.bottom());
+    }
+    return rect().marginsRemoved(padding);
+}
+
 bool Label::ParseGradientText(const QString& value) {
     const QStringList parts = value.split(',');
     if (parts.size() < 4 || parts.size() > 5) {

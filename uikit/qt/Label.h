@@ -25,7 +25,8 @@ class Label : public Control {
     // The text colour for the current state.
     virtual QColor CurrentTextColour() const;
     void PaintText(QPainter& painter);
-    QRect TextRect() const { return rect().marginsRemoved(textPadding_); }
+    // The room for the text: the padding's left and right trade places right to left.
+    QRect TextRect() const;
 
     QColor disabledTextColour_;
 

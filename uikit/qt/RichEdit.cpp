@@ -17,8 +17,10 @@ RichEdit::RichEdit(QWidget* parent) : Control(parent), edit_(new QLineEdit(this)
     edit_->setPalette(palette);
     setFocusProxy(edit_);
     edit_->installEventFilter(this);
+    // The field's text as it is now: a handler of the edit may already have replaced the
+    // text this signal carries.
     connect(edit_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setProperty("orvText", text); });
+            [this](const QString&) { setProperty("orvText", edit_->text()); });
     connect(edit_, &QLineEdit::textEdited, this,
             [this](const QString&) { FireEvent(EventType::kTextChanged); });
     connect(edit_, &QLineEdit::returnPressed, this, [this] { FireEvent(EventType::kReturn); });

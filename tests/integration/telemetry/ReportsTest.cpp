@@ -281,6 +281,19 @@ TEST_F(ReportsTest, EngineResumeSendsDetailAndAttributionAtOnce) {
     EXPECT_EQ(server_.RequestsOf(kAdjustPath)[1].query.find("event_value"), std::string::npos);
 }
 
+TEST_F(ReportsTest, UpdateButtonClickSendsItsDetailAndAttribution) {
+    OnWorker([this] { reporter_.FlowReport("click", "21", "click_launch_update_launcher"); });
+    OnWorker();
+    const std::vector<std::string> bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(bodies[0].find(R"({"action_id":"21",)"), std::string::npos) << bodies[0];
+    const std::vector<HttpRequest> adjusted = server_.RequestsOf(kAdjustPath);
+    ASSERT_EQ(adjusted.size(), 1u);
+    EXPECT_NE(adjusted[0].query.find("&event_name=click_launch_update_launcher&"),
+              std::string::npos)
+        << adjusted[0].query;
+}
+
 TEST_F(ReportsTest, PublicAddressIsLearnedFromTheEchoServer) {
     struct Case {
         HttpReply reply;

@@ -74,5 +74,46 @@ TEST(MainThread, RunsWorkerAndUiThenSavesAndStops) {
     EXPECT_FALSE(context.PostToWorker([] {}));
 }
 
+TEST(MainThread, AnotherGameFolderBringsItsVersionToTheWorkerAndTheView) {
+    TempDir dir;
+    CurrentDir cd(dir.path());
+    CreateDirectories(dir / "other");
+    ASSERT_TRUE(WriteWholeFile(dir / "other/version_map.txt",
+                               R"({"list": {}, "version": "1020304_7_12"})"));
+    PlainUiThread ui;
+    orvtest::FlowHarness harness;
+    AppContext& context = harness.context;
+    std::atomic<bool> checked{false};
+    std::string version;  // written on the worker before `checked`
+    std::string folder;
+    LauncherParts parts;
+    parts.hooks.startFlow = [](int) {};  // no flow of its own: only the settings move
+    parts.uiStart = [&] {
+        harness.view.Clear();
+        EnvSettings wanted = context.env;
+        wanted.gamePath = dir / "other";
+        context.ApplySettings(wanted, "");
+        // Runs on the worker after the posted settings.
+        context.PostToWorker([&] {
+            version = harness.flow.gameVersion;
+            folder = harness.flow.settings.gamePath;
+            checked = true;
+            ui.Quit();
+        });
+    };
+    std::thread watchdog([&] {
+        for (int i = 0; i < 6000 && !checked; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ui.Quit();
+    });
+    MainThread(ui, parts, harness.flow, dir.path() + "/").Run();
+    watchdog.join();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(folder, dir / "other");
+    EXPECT_EQ(version, "1020304_7_12");
+    EXPECT_TRUE(harness.view.Got("refresh"));
+}
+
 }  // namespace
 }  // namespace orv
