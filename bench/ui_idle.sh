@@ -1,7 +1,8 @@
 #!/bin/sh
-# Idle CPU of a running launcher.exe, offscreen: the launcher is started in a fresh
-# folder with a private runtime folder, left to settle, and its user + system CPU time
-# is read from /proc before and after a quiet interval. Goal: at most 1 % of one core.
+# Idle CPU of a running launcher.exe with its main window shown, offscreen: the launcher
+# is started in a fresh folder with a private runtime folder, left to settle, and its
+# user + system CPU time is read from /proc before and after a quiet interval. Goal: at
+# most 1 % of one core. Then its memory at rest (RSS and PSS).
 #
 #   bench/ui_idle.sh [BUILD_DIR] [SECONDS] [SETTLE_SECONDS]
 #
@@ -55,3 +56,7 @@ awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
 join "$work/threads.before" "$work/threads.after" | awk -v pid="$pid" -v hz="$hz" -v s="$start" \
     -v e="$end" '{ share = 100 * ($3 - $2) / hz / (e - s);
         if (share > 0) printf "  thread %s%s: %.2f %%\n", $1, ($1 == pid ? " (UI)" : ""), share }'
+# Memory at rest: resident set and proportional set (shared pages counted by their share).
+awk '/^Rss:/ { rss = $2 } /^Pss:/ { pss = $2 } END {
+    printf "launcher.exe at rest: RSS %.1f MiB, PSS %.1f MiB\n", rss / 1024, pss / 1024 }' \
+    "/proc/$pid/smaps_rollup"

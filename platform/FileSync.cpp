@@ -32,6 +32,10 @@ bool SyncFile(const std::string& path) {
     return !path.empty() && SyncPath(path, O_NONBLOCK);
 }
 
+bool SyncFileData(int fd) {
+    return fd >= 0 && ::fdatasync(fd) == 0;
+}
+
 bool SyncFolder(const std::string& folder) {
     return SyncPath(folder.empty() ? "." : folder, O_DIRECTORY);
 }

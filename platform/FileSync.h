@@ -9,6 +9,10 @@ namespace platform {
 // it cannot be opened or the flush fails.
 bool SyncFile(const std::string& path);
 
+// Flushes the data (and size) of the open file `fd` to the disk (fdatasync), for
+// writers that keep the file open. False when the flush fails.
+bool SyncFileData(int fd);
+
 // Flushes the entries of the folder `folder` (names created, renamed or removed in it)
 // to the disk. An empty path means the current folder. False when it cannot be opened
 // or the flush fails.

@@ -1,5 +1,7 @@
 #include "transfer/Addresses.h"
 
+#include <curl/curl.h>
+
 #include "transfer/BuildEndpoints.h"
 
 namespace orv {
@@ -12,6 +14,29 @@ std::string JoinUrl(const std::string& base, const std::string& path) {
         return base + path;
     }
     return base + "/" + path;
+}
+
+std::string EscapeUrlPath(const std::string& path) {
+    std::string escaped;
+    size_t at = 0;
+    for (;;) {
+        const size_t slash = path.find('/', at);
+        const std::string component =
+            path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (!component.empty()) {
+            char* text = curl_easy_escape(nullptr, component.data(), int(component.size()));
+            if (text == nullptr) {
+                return std::string();
+            }
+            escaped += text;
+            curl_free(text);
+        }
+        if (slash == std::string::npos) {
+            return escaped;
+        }
+        escaped += '/';
+        at = slash + 1;
+    }
 }
 
 std::vector<std::string> BuiltInGateAddresses() {

@@ -10,6 +10,11 @@ namespace orv {
 // base + "/" + path.
 std::string JoinUrl(const std::string& base, const std::string& path);
 
+// `path` with each of its '/'-separated components percent-encoded by libcurl (every
+// byte but letters, digits and "-._~"), so a file name with a space, '#' or '?' names
+// that file on the server. Empty when libcurl cannot allocate.
+std::string EscapeUrlPath(const std::string& path);
+
 // The built-in endpoints are build settings (CMake cache variables of this folder,
 // compiled in through a generated header); these are the only functions that read them.
 

@@ -23,9 +23,10 @@ struct DownloadTask {
     std::string sha256;      // expected SHA-256 too (signed releases); empty: not checked
     void* handle = nullptr;  // pooled transfer handle while the part runs
     std::FILE* file = nullptr;
-    int32_t retries = 0;       // failed attempts at the current address
-    int32_t addressIndex = 0;  // index into the current address list
-    uint32_t lastFlushTick = 0;
+    int32_t retries = 0;         // failed attempts at the current address
+    int32_t addressIndex = 0;    // index into the current address list
+    uint32_t lastFlushTick = 0;  // tick of the part's last checkpoint (sync + record)
+    int32_t syncedBegin = 0;     // `begin` at the last checkpoint
     int32_t partIndex = 0;
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)
@@ -44,6 +45,14 @@ struct DownloadTask {
     // transfer because the budget was spent (Update resumes it once time refilled it).
     ReceivePacer pacer;
     bool pacedPause = false;
+
+    // Whether the player paused the batch during this attempt: a failure of such an
+    // attempt (a time-out while held, say) spends no attempt.
+    bool pausedInAttempt = false;
+
+    // The system error of a failed seek or write: the part stops there, keeping what
+    // was written, and the batch ends instead of retrying into a full disk.
+    int writeError = 0;
 
     bool Complete() const { return begin > end; }
 };

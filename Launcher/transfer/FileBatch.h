@@ -10,9 +10,17 @@
 
 namespace orv {
 
+// The code of a file that could not be written (a full disk, say): the message names the
+// volume and its free space, and the batch's other files are dropped without a word.
+inline constexpr int32_t kWriteFailed = -5;
+// The code of a file whose listed size cannot be right: negative, or 0 with the MD5 of
+// some bytes. Nothing is fetched or written.
+inline constexpr int32_t kBadSize = -6;
+
 struct FileBatch {
     // A file ended: code 0 on success, negative on failure (-1 no address or
-    // incomplete, -2 start failed, -3 transfer failed, -4 MD5 mismatch); `urlPath` is
+    // incomplete, -2 start failed, -3 transfer failed, -4 MD5 mismatch, kWriteFailed
+    // the file could not be written, which ends the batch, kBadSize); `urlPath` is
     // the path the file was queued with; `message` is empty on success.
     std::function<void(int32_t code, const std::string& urlPath, const std::string& message)>
         fileDone;

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadTask.h"
 
@@ -21,6 +23,7 @@ FileTransfers::~FileTransfers() {
 void FileTransfers::Start(const TransferSettings& settings) {
     thread_.Bind();
     caBundle_ = settings.caBundle;
+    partTimeoutSeconds_ = std::max(1, settings.partTimeoutSeconds);
     webExtraParam_ = settings.useWebExtraParam;
     limits_[0] = settings.downloadLimit;
     limits_[1] = settings.preDownloadLimit;
@@ -108,7 +111,6 @@ TransferProgress FileTransfers::Progress() const {
     progress.running = ActiveCount();
     progress.totalBytes = totalBytes_;
     progress.doneBytes = downloadedBytes_;
-    progress.tick = currentTick_;
     return progress;
 }
 
@@ -126,6 +128,12 @@ std::vector<void*> FileTransfers::ActiveHandles() const {
 void FileTransfers::Pause() {
     thread_.Check("FileTransfers::Pause");
     paused_ = true;
+    {
+        std::lock_guard<std::mutex> lock(activeLock_);
+        for (const TaskPtr& task : active_) {
+            task->pausedInAttempt = true;
+        }
+    }
     for (void* handle : ActiveHandles()) {
         curl_easy_pause(handle, CURLPAUSE_ALL);
     }

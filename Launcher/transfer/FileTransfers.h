@@ -114,6 +114,8 @@ class FileTransfers {
     void RetryWholeFile(TaskPtr task, const char* failure = "check md5 error");
     // Closes the task's file and handle; tells its batch when `notify`.
     void FinishTask(DownloadTask& task, int32_t code, const std::string& message, bool notify);
+    // Syncs the part's bytes to the disk, then rewrites the record that claims them.
+    void Checkpoint(DownloadTask& task);
     void SaveRecordOf(DownloadTask& task);
     static size_t OnWrite(char* data, size_t size, size_t count, void* user);
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);
@@ -132,6 +134,11 @@ class FileTransfers {
     // AdvanceAttempt, and when an address is left the task goes to the back of the
     // waiting queue (true); otherwise the caller ends it with its final code.
     bool Retry(TaskPtr& task);
+    // A part whose file could not be written ends its whole batch: its other parts stop
+    // (records kept) and the batch hears kWriteFailed with WriteErrorText once.
+    void EndBatchOnWriteError(TaskPtr task);
+    // The no-space message (volume, need, free) for a full disk, else the error number.
+    std::string WriteErrorText(const DownloadTask& task) const;
     // FinishTask notifying while running, then the task is released. While files wait
     // for their digest, the end waits behind them, so callers hear of files in the
     // order their transfers ended.
@@ -158,6 +165,7 @@ class FileTransfers {
     int64_t limits_[2] = {0, 0};  // per-transfer limits of modes 0 and 1
     bool webExtraParam_ = false;
     std::string caBundle_;
+    int32_t partTimeoutSeconds_ = 240;
 
     void* multi_ = nullptr;
     std::deque<TaskPtr> waiting_;

@@ -28,7 +28,6 @@ constexpr uint32_t kMaxPumpMs = 50;
 // Receive blocks of unlimited and of limited transfers.
 constexpr long kBlockBytes = 500000;
 constexpr long kPacedBlockBytes = 16384;
-constexpr long kPartTimeoutSeconds = 240;
 
 std::FILE* OpenForUpdate(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "r+b");
@@ -42,14 +41,14 @@ std::FILE* OpenForUpdate(const std::string& path) {
     return file;
 }
 
-// A part gets 240 s, or under a limit twice the time its open bytes take at that rate
-// (a slow limit would otherwise time out every attempt of a 32 MiB part).
-long PartTimeoutSeconds(const DownloadTask& task, int64_t limit) {
+// A part gets `base` seconds (240), or under a limit twice the time its open bytes take
+// at that rate (a slow limit would otherwise time out every attempt of a 32 MiB part).
+long PartTimeoutSeconds(const DownloadTask& task, int64_t limit, int32_t base) {
     if (limit <= 0) {
-        return kPartTimeoutSeconds;
+        return base;
     }
     const int64_t open = std::max<int64_t>(0, int64_t(task.end) - task.begin + 1);
-    return long(std::max<int64_t>(kPartTimeoutSeconds, 2 * open / limit + 60));
+    return long(std::max<int64_t>(base, 2 * open / limit + 60));
 }
 
 }  // namespace
@@ -126,8 +125,23 @@ void FileTransfers::HandleCompletion(void* handle, int result) {
     long status = 0;
     curl_easy_getinfo(task->handle, CURLINFO_RESPONSE_CODE, &status);
     FinishTask(*task, 0, "post", false);
+    if (task->writeError != 0) {
+        EndBatchOnWriteError(std::move(task));
+        return;
+    }
 
     const bool transferFailed = result != CURLE_OK || (status != 200 && status != 206);
+    // A part left incomplete is retried, whether the transfer failed or ended cleanly.
+    const bool failed = !task->Complete();
+    if (failed && task->pausedInAttempt) {
+        // Held by the player's pause (its time-out ran on meanwhile): not an attempt.
+        waiting_.push_back(std::move(task));
+        return;
+    }
+    if (failed && task->begin > task->requestBegin) {
+        // An attempt that brought bytes starts the count of this address afresh.
+        task->retries = 0;
+    }
     if (transferFailed && !task->Complete()) {
         std::string message = std::to_string(result) + "," + std::to_string(status);
         if (task->errorText[0] != '\0') {
@@ -262,12 +276,19 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
             *error = "no transfer handle";
             return false;
         }
-        std::string url = JoinUrl(current[size_t(task.addressIndex)], task.urlPath);
+        // The name is escaped only here: callers, records and lookups keep it as it is.
+        const std::string escaped = EscapeUrlPath(task.urlPath);
+        if (escaped.empty() && !task.urlPath.empty()) {
+            *error = "escape failed:" + task.urlPath;
+            return false;
+        }
+        std::string url = JoinUrl(current[size_t(task.addressIndex)], escaped);
         if (webExtraParam_) {
             url += "?t=" + std::to_string(currentTick_);
         }
         const std::string range = std::to_string(task.begin) + "-" + std::to_string(task.end);
         task.requestBegin = task.begin;
+        task.pausedInAttempt = false;
         task.contentRange.clear();
         task.answerChecked = false;
         task.answerFits = false;
@@ -299,7 +320,8 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         task.pacedPause = false;
         curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(0));
         curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, limit > 0 ? kPacedBlockBytes : kBlockBytes);
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT, PartTimeoutSeconds(task, limit));
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT,
+                         PartTimeoutSeconds(task, limit, partTimeoutSeconds_));
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorText);
         if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
             *error = "add transfer failed";

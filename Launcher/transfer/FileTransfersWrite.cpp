@@ -10,6 +10,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
+#include "platform/FileSync.h"
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadTask.h"
 #include "transfer/FileTransfers.h"
@@ -19,6 +20,15 @@
 namespace orv {
 
 namespace {
+
+// A part's bytes are synced and its record rewritten at most this often (or after this
+// many bytes, and at the part's end): a sync per record would cost the download speed.
+constexpr uint32_t kCheckpointMs = 2000;
+constexpr int64_t kCheckpointBytes = 32 * 1024 * 1024;
+
+constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
+constexpr const char* kEmptySha256 =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 void RemoveFile(const std::string& path) {
     std::error_code error;
@@ -51,11 +61,18 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         return;
     }
     if (size <= 0) {
-        // A file left over with other content would otherwise pass as the empty one.
-        std::error_code sizeError;
-        if (!FileExists(localPath) || std::filesystem::file_size(localPath, sizeError) != 0) {
-            CreateParentDirectories(localPath);
-            WriteWholeFile(localPath, "");
+        // An empty file is still checked: its digests must be those of no bytes.
+        // Whatever lies at the path (a stale partial download) is cut to nothing.
+        if (size < 0 || (!md5.empty() && md5 != kEmptyMd5) ||
+            (!sha256.empty() && sha256 != kEmptySha256)) {
+            done(kBadSize, "bad size:" + std::to_string(size) + "," + md5);
+            return;
+        }
+        RemoveFile(ResumeRecordPath(localPath));
+        CreateParentDirectories(localPath);
+        if (!WriteWholeFile(localPath, "")) {
+            done(kWriteFailed, "write:(" + localPath + ") failed,errno:" + std::to_string(errno));
+            return;
         }
         done(0, "");
         return;
@@ -92,10 +109,17 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
     }
+    // A record whose parts are all in was left by a run that stopped before the file's
+    // check: the check decides, so a good file is kept instead of fetched again.
     if (FileExists(localPath) && FileHasDigests(localPath, md5, sha256)) {
+        RemoveFile(ResumeRecordPath(localPath));
         AddDownloaded(size);
         done(0, "");
         return;
+    }
+    if (verdict == RecordVerdict::kComplete) {
+        RemoveFile(localPath);
+        RemoveFile(ResumeRecordPath(localPath));
     }
     cutToSize();
     const std::vector<PartRange> parts = SplitIntoParts(size);
@@ -121,6 +145,7 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     task->lastFlushTick = currentTick_;
     task->partIndex = range.index;
     task->begin = range.begin;
+    task->syncedBegin = range.begin;
     task->end = range.end;
     task->fileSize = size;
     task->batch = batch;
@@ -206,6 +231,18 @@ void FileTransfers::FinishTask(DownloadTask& task, int32_t code, const std::stri
     if (const std::shared_ptr<FileBatch> batch = task.batch.lock(); batch && batch->fileDone) {
         batch->fileDone(code, task.urlPath, message);
     }
+}
+
+void FileTransfers::Checkpoint(DownloadTask& task) {
+    task.lastFlushTick = currentTick_;
+    // The record claims only bytes that reached the disk: after a power loss it must
+    // not name a range the disk never got (zeros that a resume would keep).
+    std::fflush(task.file);
+    if (!platform::SyncFileData(fileno(task.file))) {
+        return;
+    }
+    task.syncedBegin = task.begin;
+    SaveRecordOf(task);
 }
 
 void FileTransfers::SaveRecordOf(DownloadTask& task) {
@@ -304,26 +341,33 @@ size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
     if (n == 0) {
         return 0;
     }
-    auto fields = [&]() {
+    auto fields = [&](int error) {
         return task.urlPath + ":" + std::to_string(n) + ":begin:" + std::to_string(task.begin) +
-               ":end:" + std::to_string(task.end) + ":errno:" + std::to_string(errno) + "\n";
+               ":end:" + std::to_string(task.end) + ":errno:" + std::to_string(error) + "\n";
     };
-    bool recordDue = false;
+    errno = 0;
     if (std::fseek(task.file, long(task.begin), SEEK_SET) != 0) {
-        WriteTrace("recv seek failed:" + fields());
-    } else if (std::fwrite(data, 1, n, task.file) != n) {
-        WriteTrace("recv write failed:" + fields());
-    } else {
-        task.begin += int32_t(n);
-        if (uint32_t(currentTick_ - task.lastFlushTick) >= 1000 || task.Complete()) {
-            task.lastFlushTick = currentTick_;
-            std::fflush(task.file);
-            recordDue = true;
-        }
+        task.writeError = errno != 0 ? errno : EIO;
+        WriteTrace("recv seek failed:" + fields(task.writeError));
+        return 0;
     }
+    const size_t written = std::fwrite(data, 1, n, task.file);
+    if (written != n) {
+        // What did land is kept and recorded; returning short stops the transfer.
+        task.writeError = errno != 0 ? errno : EIO;
+        WriteTrace("recv write failed:" + fields(task.writeError));
+        task.begin += int32_t(written);
+        AddDownloaded(int64_t(written));
+        Checkpoint(task);
+        return 0;
+    }
+    task.begin += int32_t(n);
+    const bool recordDue = uint32_t(currentTick_ - task.lastFlushTick) >= kCheckpointMs ||
+                           int64_t(task.begin) - task.syncedBegin >= kCheckpointBytes ||
+                           task.Complete();
     AddDownloaded(int64_t(n));
     if (recordDue) {
-        SaveRecordOf(task);
+        Checkpoint(task);
     }
     return n;
 }

@@ -81,7 +81,10 @@ RecordVerdict ParseResumeRecord(const std::string& text, const std::string& md5,
             parts.push_back(part);
         }
     }
-    if (parts.empty() || !OpenPartsDisjoint(parts)) {
+    if (parts.empty()) {
+        return list.empty() ? RecordVerdict::kStale : RecordVerdict::kComplete;
+    }
+    if (!OpenPartsDisjoint(parts)) {
         return RecordVerdict::kStale;
     }
     *open = std::move(parts);
@@ -116,11 +119,9 @@ bool WriteResumeRecord(const std::string& localPath, const std::vector<PartRange
                        const std::string& md5) {
     const std::string path = ResumeRecordPath(localPath);
     CreateParentDirectories(path);
-    // Written whole under a temporary name and renamed, but not synced: the record is
-    // rewritten every second while its parts arrive, and a sync here forces the part
-    // bytes out with it, which costs the download a seventh of its speed. A record that
-    // outlives its bytes after a power loss costs a fetch again, never a corrupt file:
-    // every finished file is MD5-checked.
+    // Written whole under a temporary name and renamed. The record itself is not synced:
+    // the writer syncs the part bytes it claims first (a checkpoint every few seconds),
+    // and an older record after a power loss only costs a fetch again.
     const std::string temporary = path + ".tmp";
     if (!WriteWholeFile(temporary, ResumeRecordText(parts, md5))) {
         return false;

@@ -16,14 +16,16 @@ std::string ResumeRecordPath(const std::string& localPath);
 // What a record says about a file.
 enum class RecordVerdict {
     kUnusable,   // not readable or not JSON: ignore it, delete nothing
-    kStale,      // another MD5, wrong shape, invalid or overlapping ranges, nothing open
+    kStale,      // another MD5, wrong shape, invalid or overlapping ranges
+    kComplete,   // valid and every part complete: the file is to be verified, not refetched
     kOpenParts,  // the open parts are in *open
 };
 
 // Parses record text against the expected `md5` and the file's size. Every element of
 // "infoList" must be an object with integer "begin", "end" and "index" where
 // 0 <= begin <= end + 1 and end < fileSize; the open parts (begin <= end) must not
-// overlap and have distinct non-negative indexes. Anything else makes it kStale.
+// overlap and have distinct non-negative indexes. Anything else makes it kStale; a
+// valid record without an open part is kComplete.
 // *open receives the open parts in record order (only for kOpenParts).
 RecordVerdict ParseResumeRecord(const std::string& text, const std::string& md5, int64_t fileSize,
                                 std::vector<PartRange>* open);

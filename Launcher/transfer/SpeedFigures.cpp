@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "transfer/CurlSetup.h"
+#include "platform/Clock.h"
 
 namespace orv {
 
@@ -13,6 +13,15 @@ constexpr size_t kMaxSamples = 60;
 constexpr size_t kSamplesForLowest = 30;
 constexpr int64_t kLowestSpeedStart = 100000000000;
 
+// A sample as whole bytes a second: negative and non-numbers count as 0, and anything
+// beyond a petabyte a second is not a speed.
+int64_t SampleBytes(double sample) {
+    if (!(sample > 0)) {
+        return 0;
+    }
+    return int64_t(std::min(sample, 1e15));
+}
+
 std::string Fixed3(double value) {
     char text[64];
     std::snprintf(text, sizeof(text), "%.3f", value);
@@ -21,21 +30,28 @@ std::string Fixed3(double value) {
 
 }  // namespace
 
-SpeedFigures::SpeedFigures(TransferEvents& events) : events_(events), lowest_(kLowestSpeedStart) {}
+SpeedFigures::SpeedFigures(TransferEvents& events)
+    : events_(events), clock_(&platform::TickMs), lowest_(kLowestSpeedStart) {}
+
+int64_t SpeedFigures::ElapsedSeconds() const {
+    const uint64_t now = clock_();
+    return now > batchStartMs_ ? int64_t((now - batchStartMs_) / 1000) : 0;
+}
 
 void SpeedFigures::AddSample(double bytesPerSecond, const TransferProgress& progress) {
     samples_.push_back(bytesPerSecond);
     while (samples_.size() > kMaxSamples) {
         samples_.pop_front();
     }
-    if (progress.paused || uint32_t(progress.tick - lastSpeedTick_) < 1000) {
+    const uint64_t now = clock_();
+    if (progress.paused || (now >= lastSpeedMs_ && now - lastSpeedMs_ < 1000)) {
         return;
     }
-    lastSpeedTick_ = progress.tick;
+    lastSpeedMs_ = now;
     const int64_t running = std::max<int64_t>(1, int64_t(progress.running));
     int64_t sum = 0;
     for (double sample : samples_) {
-        sum += int32_t(sample);
+        sum += SampleBytes(sample);
     }
     const int64_t speed = sum / int64_t(samples_.size()) * running;
     const int64_t remaining = (progress.totalBytes >= progress.doneBytes && speed > 0)
@@ -50,7 +66,7 @@ void SpeedFigures::AddSample(double bytesPerSecond, const TransferProgress& prog
         highest_ = speed;
     }
     bytesAtLastSpeed_ = progress.doneBytes;
-    events_.DownloadSpeed(int32_t(remaining), speed);
+    events_.DownloadSpeed(remaining, speed);
 }
 
 void SpeedFigures::Reset() {
@@ -59,7 +75,7 @@ void SpeedFigures::Reset() {
     highest_ = 0;
     lowestLocation_.clear();
     bytesAtLastSpeed_ = 0;
-    batchStart_ = RawTick();
+    batchStartMs_ = clock_();
 }
 
 SpeedStats SpeedFigures::Stats() const {
@@ -77,7 +93,7 @@ void SpeedFigures::ReportPauseSpeed(const std::string& action) {
     if (current_ <= 0) {
         return;
     }
-    const int64_t elapsed = int64_t(uint32_t(RawTick() - batchStart_) * 0.001);
+    const int64_t elapsed = ElapsedSeconds();
     const int64_t done = bytesAtLastSpeed_ - int64_t(events_.Record().size);
     const double speed = elapsed > 0 ? double(done) / double(elapsed) : double(current_);
     if (reports_.launcher) {
@@ -91,12 +107,12 @@ void SpeedFigures::ReportBatchSpeed(const std::string& actionId, const std::stri
         return;
     }
     DownloadRecordFigures record = events_.Record();
-    const int64_t elapsed = int64_t(uint32_t(RawTick() - batchStart_) * 0.001);
+    const int64_t elapsed = ElapsedSeconds();
     const int64_t done = bytesAtLastSpeed_ - int64_t(record.size);
     const double speed = elapsed > 0 ? double(done) / double(elapsed) : double(current_);
     const std::string speedText = Fixed3(speed / 1048576);
     const std::string sizeText = Fixed3(double(done) / 1073741824);
-    const std::string timeText = std::to_string(int32_t(elapsed));
+    const std::string timeText = std::to_string(elapsed);
     record.speed = uint64_t(std::max<double>(0, speed));
     record.size = uint64_t(std::max<int64_t>(0, bytesAtLastSpeed_));
     record.time = uint64_t(elapsed) + record.time;

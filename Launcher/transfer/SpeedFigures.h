@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "transfer/EngineReports.h"
@@ -24,26 +25,30 @@ struct SpeedStats {
     size_t samples = 0;
 };
 
-// What the file side tells a sample: whether it is paused, how many parts run, the
-// batch's bytes in all and done, and the engine tick of the current pump.
+// What the file side tells a sample: whether it is paused, how many parts run, and the
+// batch's bytes in all and done.
 struct TransferProgress {
     bool paused = false;
     size_t running = 0;
     int64_t totalBytes = 0;
     int64_t doneBytes = 0;
-    uint32_t tick = 0;
 };
 
 class SpeedFigures {
   public:
+    // Milliseconds of a monotonic clock; the one clock of every figure here.
+    using Clock = std::function<uint64_t()>;
+
     explicit SpeedFigures(TransferEvents& events);
+    // Tests replace the system's clock.
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
 
     // Where batch reports go (telemetry's seam); empty members drop them.
     void SetReports(EngineReports reports) { reports_ = std::move(reports); }
     const EngineReports& Reports() const { return reports_; }
 
-    // Adds a per-transfer sample; at most once a second (by the progress's tick)
-    // computes the overall speed and tells the events (not while paused).
+    // Adds a per-transfer sample; at most once a second computes the overall speed and tells the
+    // events (not while paused).
     void AddSample(double bytesPerSecond, const TransferProgress& progress);
     // The local file of the part that gave the latest sample (the lowest speed's place).
     void NoteSampledPath(const std::string& path) { lastSampledPath_ = path; }
@@ -51,8 +56,9 @@ class SpeedFigures {
     void Reset();
     // Drops the samples and the once-a-second tick (a new batch or a new limit).
     void ClearSamples() { samples_.clear(); }
-    void ClearTick() { lastSpeedTick_ = 0; }
-    void SetBatchStart(uint32_t tick) { batchStart_ = tick; }
+    void ClearTick() { lastSpeedMs_ = 0; }
+    // Starts the batch clock now (after a batch was queued).
+    void StartBatchClock() { batchStartMs_ = clock_(); }
     SpeedStats Stats() const;
 
     // Batch figures to the launcher report (`action`), only while moving.
@@ -62,17 +68,21 @@ class SpeedFigures {
                           bool onlyWhileMoving);
 
   private:
-    TransferEvents& events_;      // outlives this object
-    EngineReports reports_;       // worker thread
-    std::deque<double> samples_;  // worker thread, and every field below
-    uint32_t lastSpeedTick_ = 0;
+    // Whole seconds since the batch clock started.
+    int64_t ElapsedSeconds() const;
+
+    TransferEvents& events_;  // outlives this object
+    EngineReports reports_;   // worker thread
+    Clock clock_;             // worker thread, and every field below
+    std::deque<double> samples_;
+    uint64_t lastSpeedMs_ = 0;
     int64_t current_ = 0;
     int64_t lowest_;
     int64_t highest_ = 0;
     int64_t bytesAtLastSpeed_ = 0;
     std::string lastSampledPath_;
     std::string lowestLocation_;
-    uint32_t batchStart_ = 0;
+    uint64_t batchStartMs_ = 0;
 };
 
 }  // namespace orv

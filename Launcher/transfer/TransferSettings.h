@@ -24,6 +24,8 @@ struct TransferSettings {
     // (0 downloads, 1 pre-download); 0 or less: none.
     int64_t downloadLimit = 0;
     int64_t preDownloadLimit = 0;
+    // Time-out of one attempt of an unlimited part, in seconds (tests shorten it).
+    int32_t partTimeoutSeconds = 240;
 };
 
 // Per-transfer receive limit of a speed-limit setting in bytes a second: speed value x

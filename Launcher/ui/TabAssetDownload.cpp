@@ -105,8 +105,14 @@ void TabAssetDownload::DownloadPaused(bool paused) {
     control_->ApplyClass(paused ? "btn_continue" : "btn_pause");
     control_->SetFixedWidth(width);
     control_->SetFixedHeight(height);
-    if (paused && speed_ != nullptr) {
-        speed_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_SPEED"), "0.00KB"));
+    if (paused) {
+        // A refresh may have come between the press and this answer and emptied the
+        // texts; the paused download shows where it stopped.
+        ShowInfo();
+        ShowTime();
+        if (speed_ != nullptr) {
+            speed_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_SPEED"), "0.00KB"));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/PathUtil.h"
 #include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
+#include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
@@ -58,18 +59,22 @@ bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
     return true;
 }
 
+bool ApplyUpdateState::UsesPatch(const std::string& name, bool usePatches) const {
+    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
+    return usePatches && patches.count(name) != 0 && flow().wholeFileNames.count(name) == 0;
+}
+
 void ApplyUpdateState::StartPatchJobs(bool usePatches) {
     if (!usePatches) {
         return;
     }
-    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     while (scanned_ < pending_.size() && patchJobs_.Running() < GamePatchJobs::kParallel &&
            patchJobs_.Started() < 2 * GamePatchJobs::kParallel) {
         const std::string& name = pending_[scanned_++];
         GamePatch patch;
         // A file-name pair copies its result over its other name, which another patch
         // may read: such files are patched in turn. A bad name fails in turn, too.
-        if (patches.count(name) != 0 && !InAPair(flow().Context().fileNamePairs, name) &&
+        if (UsesPatch(name, true) && !InAPair(flow().Context().fileNamePairs, name) &&
             MakeGamePatch(name, &patch, nullptr)) {
             patchJobs_.Start(name, std::move(patch));
         }
@@ -85,12 +90,20 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         return false;
     }
     CreateParentDirectories(job.target);
-    const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     std::string downloaded = job.output;
-    if (usePatches && patches.count(name) != 0) {
+    if (UsesPatch(name, usePatches)) {
         const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
         if (code == kInstalledIsNew) {
             downloaded.clear();
+        } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
+            // The installed file may differ from the one the patch was made for: the
+            // whole file is fetched instead, once.
+            WriteTrace("patch fallback:" + name + ":apply " + std::to_string(code) +
+                       ":fetching it whole\n");
+            std::remove(job.output.c_str());
+            refetch_ = true;
+            failure->clear();
+            return false;
         } else if (code != 0) {
             *failure = name + "(" + std::to_string(code) + ")";
             return false;
@@ -122,7 +135,9 @@ void ApplyUpdateState::ApplyGameSlice() {
         scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
         std::string failure;
         if (!ApplyGameFile(name, usePatches, &failure)) {
-            failed_.push_back(failure);
+            if (!failure.empty()) {
+                failed_.push_back(failure);
+            }
             continue;
         }
         record_.fileList.push_back(name);
@@ -156,6 +171,9 @@ void ApplyUpdateState::FinishGame() {
         }
         result = -1;
         return;
+    }
+    if (refetch_) {
+        return;  // Tick goes back to the version check, which skips what was applied
     }
     const FlowPaths paths = FlowPathsOf(flow(), kind);
     // The files are in place; the apply record stays until the map that names them is.

@@ -9,6 +9,7 @@
 #include "patch/ApplyPatch.h"
 #include "patch/ApplyPatchInMemory.h"
 #include "patch/PatchExitFlag.h"
+#include "update/CheckVersionState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
@@ -85,6 +86,7 @@ void ApplyUpdateState::Enter(State*) {
     patchJobs_.Clear();
     hashCache_.Load(JoinPath(GameFolder(flow()), kHashCacheFile));
     failed_.clear();
+    refetch_ = false;
     flow().View().CheckProgress(0);
 }
 
@@ -92,6 +94,10 @@ void ApplyUpdateState::Tick() {
     if (kind == kGameFlow) {
         if (result == 0) {
             ApplyGameSlice();
+        }
+        if (result == 0 && refetch_ && pending_.empty() && !PatchExitFlagSet()) {
+            flow().SetState(std::make_unique<CheckVersionState>(kind));
+            return;
         }
         if (result < 0) {
             flow().SetState(

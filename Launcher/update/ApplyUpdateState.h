@@ -45,6 +45,9 @@ class ApplyUpdateState : public State {
     // GamePatchJobs::kParallel run.
     void StartPatchJobs(bool usePatches);
     void FinishGame();
+    // Whether `name` is built from its patch (patches in use, one listed, and no
+    // whole-file fallback for it in this flow).
+    bool UsesPatch(const std::string& name, bool usePatches) const;
     // Launcher kind, inside Enter.
     void ApplyLauncherFiles();
 
@@ -57,6 +60,9 @@ class ApplyUpdateState : public State {
     HashCache hashCache_;
     GamePatchJobs patchJobs_;
     std::vector<std::string> failed_;
+    // A patched file failed and is to be fetched whole: the flow goes back to the
+    // version check once every other name was tried.
+    bool refetch_ = false;
     ApplyRecord record_;
     bool reloadingSkin_ = false;
 };

@@ -1,5 +1,6 @@
 #include "update/DownloadFilesState.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/AppContext.h"
@@ -10,6 +11,7 @@
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
+#include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
 #include "update/EnterGameState.h"
 #include "update/ExceptionState.h"
@@ -98,6 +100,7 @@ void DownloadFilesState::BuildDownloads() {
     engine.ResetSpeedStats();
     queuedCount_ = 0;
     finishedCount_ = 0;
+    patchNames_.clear();
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const std::string& extension = flow().directory.patchExtension;
     int64_t total = 0;
@@ -112,11 +115,13 @@ void DownloadFilesState::BuildDownloads() {
         std::string local = name;
         VersionEntry wanted = entry;
         const HashList* hashes = &flow().signedMaps[kind].hashes;
-        auto patch = usePatches ? patches.find(name) : patches.end();
+        auto patch = usePatches && flow().wholeFileNames.count(name) == 0 ? patches.find(name)
+                                                                          : patches.end();
         if (patch != patches.end()) {
             remote = PatchFolderPath(flow(), kind, name + extension);
             local = name + extension;
             wanted = patch->second;
+            patchNames_[remote] = name;
             hashes = &flow().signedPatches[kind];
         }
         std::string sha256;
@@ -135,6 +140,11 @@ void DownloadFilesState::BuildDownloads() {
             Fail(0, "Invalid file name", error);
             return;
         }
+        // Without an MD5 the engine would accept whatever bytes arrive.
+        if (!IsMd5Text(wanted.md5)) {
+            Fail(0, "Invalid file md5", local);
+            return;
+        }
         if (!takeOver.empty()) {
             if (TakeFromPreDownload(takeOver, UpdateFolder(), local, wanted.md5,
                                     flow().PreDlcCheck)) {
@@ -149,12 +159,12 @@ void DownloadFilesState::BuildDownloads() {
             }
         }
         ++queuedCount_;
-        total += wanted.size;
+        total += std::max<int64_t>(0, wanted.size);
         engine.Files().DownloadFile(remote, localPath, wanted.md5, wanted.size, batch_, 0, 0,
                                     sha256);
     }
     engine.Files().SetTotalBytes(total);
-    engine.Speed().SetBatchStart(FlowTickMs());
+    engine.Speed().StartBatchClock();
     flow().View().DownloadSize(uint64_t(total), engine.Files().DownloadedBytes());
 }
 
@@ -170,11 +180,48 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
     if (code < 0 && error == kSha256Mismatch) {
         Fail(kReleaseRefusedCode,
              std::string(kSignatureFailed) + url + " does not match its signed SHA-256", url);
+    } else if (code < 0 && code != kWriteFailed && FetchWholeInstead(url, error)) {
+        return;
     } else if (code < 0) {
         Fail(code, error, url);
     } else {
         ++finishedCount_;
     }
+}
+
+bool DownloadFilesState::FetchWholeInstead(const std::string& url, const std::string& error) {
+    auto patch = patchNames_.find(url);
+    if (kind != kGameFlow || patch == patchNames_.end() || result < 0) {
+        return false;
+    }
+    const std::string name = patch->second;
+    if (!flow().wholeFileNames.insert(name).second) {
+        return true;  // another part of the same patch; the whole file is queued
+    }
+    const FlowPaths paths = FlowPathsOf(flow(), kind);
+    const VersionMap& update = flow().Versions().VersionKey(paths.updateKey);
+    auto entry = update.find(name);
+    std::string localPath;
+    if (entry == update.end() || !ResolveMapPath(UpdateFolder(), name, &localPath, nullptr)) {
+        return false;
+    }
+    // A signed release fetches the whole file only with its own signed digest.
+    std::string sha256;
+    if (ReleasesSigned(flow())) {
+        const HashList& hashes = flow().signedMaps[kind].hashes;
+        auto hash = hashes.find(name);
+        if (hash == hashes.end()) {
+            return false;
+        }
+        sha256 = hash->second;
+    }
+    WriteTrace("patch fallback:" + url + ":" + error + ":fetching " + name + " whole\n");
+    DownloadEngine& engine = flow().Engine();
+    engine.Files().SetTotalBytes(engine.Files().TotalBytes() +
+                                 std::max<int64_t>(0, entry->second.size));
+    engine.Files().DownloadFile(name, localPath, entry->second.md5, entry->second.size, batch_, 0,
+                                0, sha256);
+    return true;
 }
 
 void DownloadFilesState::Tick() {

@@ -2,6 +2,7 @@
 // Queues one transfer per needed file (the patch instead of the whole file when one
 // exists), takes files over from a pre-download of the same target version, waits for
 // every transfer and hands over to the apply step. Worker thread.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,9 +38,15 @@ class DownloadFilesState : public State {
     // Queues every transfer of the update map.
     void BuildDownloads();
     void Fail(int code, const std::string& message, const std::string& detail);
+    // Game kind: a patch (queued as `url`) that failed for good is replaced by its whole
+    // file, once per name and flow, and the trace log says so. True when the failure is
+    // taken care of that way.
+    bool FetchWholeInstead(const std::string& url, const std::string& error);
 
     int32_t queuedCount_ = 0;
     int32_t finishedCount_ = 0;
+    // The names of the queued patches by their queued path.
+    std::map<std::string, std::string> patchNames_;
     // The files queued by this state report here; dropped on Exit, so a later state
     // hears nothing of them.
     std::shared_ptr<FileBatch> batch_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,9 @@ class Flow : public FlowStatus {
     bool launcherNoticePending = true;
     bool ForceUpdateLauncher = false;
     int32_t skinReloadMarker = 0;
+    // Game names whose patch could not be fetched or gave a wrong file in this flow:
+    // they are fetched and applied whole (once; a flow start clears the set).
+    std::set<std::string> wholeFileNames;
     // Signed releases only (release keys set), by flow kind (launcher 0, game 1): the
     // verified remote map's version and the SHA-256 of every file it names, and the
     // SHA-256 of every patch the verified patch list names. Empty otherwise.

@@ -342,7 +342,7 @@ void PreDownloadState::BuildPreDownloads() {
     remaining_ = int32_t(items.size());
     int64_t total = 0;
     for (const auto& [local, item] : items) {
-        total += item.size;
+        total += std::max<int64_t>(0, item.size);
     }
     for (const auto& [local, item] : items) {
         engine.Files().DownloadFile(item.remote, local, item.md5, item.size, batch_);
@@ -351,7 +351,7 @@ void PreDownloadState::BuildPreDownloads() {
         }
     }
     engine.Files().SetTotalBytes(total);
-    engine.Speed().SetBatchStart(FlowTickMs());
+    engine.Speed().StartBatchClock();
     flow().View().DownloadSize(uint64_t(total), engine.Files().DownloadedBytes());
     flow().View().PreDownloadPage(2, 1);
     context.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 3);

@@ -65,6 +65,7 @@ void PrepareState::Enter(State*) {
         FetchPublicAddress();
     }
     StopRunningPreDownload();
+    flow().wholeFileNames.clear();
     flow().Refresh();
     hashQueue_.clear();
     hashTotal_ = 0;

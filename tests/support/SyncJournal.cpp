@@ -6,6 +6,7 @@
 #include <mutex>
 
 extern "C" int __real_fsync(int fd);
+extern "C" int __real_fdatasync(int fd);
 
 namespace orvtest {
 namespace {
@@ -46,13 +47,24 @@ int SyncIndexOf(const std::string& path) {
 
 }  // namespace orvtest
 
-extern "C" int __wrap_fsync(int fd) {
+namespace {
+
+void Note(int fd) {
     char name[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), name, sizeof(name) - 1);
-    {
-        std::lock_guard<std::mutex> lock(orvtest::JournalMutex());
-        orvtest::Journal().push_back(length > 0 ? std::string(name, size_t(length)) : "?");
-    }
+    std::lock_guard<std::mutex> lock(orvtest::JournalMutex());
+    orvtest::Journal().push_back(length > 0 ? std::string(name, size_t(length)) : "?");
+}
+
+}  // namespace
+
+extern "C" int __wrap_fsync(int fd) {
+    Note(fd);
     return __real_fsync(fd);
+}
+
+extern "C" int __wrap_fdatasync(int fd) {
+    Note(fd);
+    return __real_fdatasync(fd);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The files and folders flushed to the disk (fsync), in call order, for tests of the
-// order in which data and the records naming it reach the disk. The test executable
-// links with -Wl,--wrap=fsync so that the launcher's calls go through the journal.
+// The files and folders flushed to the disk (fsync, fdatasync), in call order, for tests
+// of the order in which data and the records naming it reach the disk. The test
+// executable links with -Wl,--wrap=fsync,--wrap=fdatasync so that the launcher's calls
+// go through the journal.
 #include <string>
 #include <vector>
 

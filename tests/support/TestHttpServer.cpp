@@ -63,6 +63,23 @@ const char* Reason(int status) {
     }
 }
 
+// %XX escapes decoded, as a web server maps a path to a file name.
+std::string DecodePath(const std::string& raw) {
+    std::string path;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned value = 0;
+        if (raw[i] == '%' && i + 2 < raw.size() && std::isxdigit((unsigned char)raw[i + 1]) &&
+            std::isxdigit((unsigned char)raw[i + 2]) &&
+            std::sscanf(raw.substr(i + 1, 2).c_str(), "%2x", &value) == 1) {
+            path += char(value);
+            i += 2;
+        } else {
+            path += raw[i];
+        }
+    }
+    return path;
+}
+
 bool ParseHead(const std::string& head, orvtest::HttpRequest* request) {
     size_t lineEnd = head.find("\r\n");
     const std::string first = head.substr(0, lineEnd);
@@ -74,7 +91,8 @@ bool ParseHead(const std::string& head, orvtest::HttpRequest* request) {
     request->method = first.substr(0, space1);
     const std::string target = first.substr(space1 + 1, space2 - space1 - 1);
     const size_t question = target.find('?');
-    request->path = target.substr(0, question);
+    request->rawPath = target.substr(0, question);
+    request->path = DecodePath(request->rawPath);
     request->query = question == std::string::npos ? "" : target.substr(question + 1);
     size_t at = lineEnd + 2;
     while (at < head.size()) {

@@ -18,7 +18,8 @@ namespace orvtest {
 
 struct HttpRequest {
     std::string method;
-    std::string path;                            // without the query
+    std::string path;                            // without the query, %XX decoded
+    std::string rawPath;                         // as the request line had it
     std::string query;                           // after '?', may be empty
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;

@@ -355,7 +355,9 @@ TEST_F(ReportsTest, TheTokenStaysOutOfTheTraceLogAndTheBodies) {
     ASSERT_EQ(server_.Requests(kTrackPath), 2);
     std::string trace;
     ASSERT_TRUE(orv::ReadWholeFile(orv::TraceLogPath(), &trace));
-    EXPECT_FALSE(trace.empty());
+    // The trace read is the one the failures wrote (the download's final line is in it),
+    // so the token check below looks at real lines.
+    EXPECT_NE(trace.find("missing.bin:0,404"), std::string::npos) << trace;
     EXPECT_EQ(trace.find(token_), std::string::npos) << trace;
     for (const HttpRequest& request : server_.RequestsOf(kTrackPath)) {
         EXPECT_EQ(request.query, "token=" + token_);

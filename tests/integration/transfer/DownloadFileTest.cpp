@@ -135,6 +135,23 @@ TEST_F(EngineTest, LongerFileOnDiskIsCutOnAFreshDownload) {
     EXPECT_EQ(server_.Requests("/l.bin"), 1);
 }
 
+// Names that are not valid in a URL as they stand reach the server as their own file;
+// the caller hears of the name it queued.
+TEST_F(EngineTest, NamesAreEscapedInTheRequestOnly) {
+    const std::string content = PatternBytes(5000, 9);
+    const std::string name = "dir one/a b#c?.dat";
+    server_.ServeFile("/" + name, content);
+    server_.ServeFile("/dir one/a b", "wrong file");
+    Queue(name, "local/" + name, Md5Of(content), int32_t(content.size()));
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(done_[0].url, name);
+    EXPECT_EQ(Read("local/" + name), content);
+    ASSERT_EQ(server_.Requests("/" + name), 1);
+    EXPECT_EQ(server_.RequestsOf("/" + name)[0].rawPath, "/dir%20one/a%20b%23c%3F.dat");
+    EXPECT_EQ(server_.Requests("/dir one/a b"), 0);
+}
+
 TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     Queue("empty.txt", "deep/folder/empty.txt", "d41d8cd98f00b204e9800998ecf8427e", 0);
     ASSERT_EQ(done_.size(), 1u);
@@ -148,6 +165,39 @@ TEST_F(EngineTest, EmptyFileIsCreatedWithoutRequest) {
     ASSERT_EQ(done_.size(), 2u);
     EXPECT_EQ(done_[1].code, 0);
     EXPECT_EQ(Read("stale.txt"), "");
+}
+
+// A listed size of 0 or less fetches nothing; only an empty file with the MD5 of no
+// bytes is accepted, and it replaces whatever lay at the path.
+TEST_F(EngineTest, EmptyAndNegativeSizesAreCheckedNotTrusted) {
+    const std::string kEmpty = "d41d8cd98f00b204e9800998ecf8427e";
+    struct Case {
+        const char* name;
+        std::string md5;
+        int32_t size;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"empty md5 of no bytes", kEmpty, 0, 0},
+        {"no md5", "", 0, 0},
+        {"size 0 for a file with bytes", Md5Of("data"), 0, orv::kBadSize},
+        {"negative size", kEmpty, -5, orv::kBadSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(orv::WriteWholeFile("z.bin", "stale partial download"));
+        done_.clear();
+        Queue("z.bin", "z.bin", c.md5, c.size);
+        ASSERT_EQ(done_.size(), 1u);
+        EXPECT_EQ(done_[0].code, c.code) << done_[0].message;
+        if (c.code == 0) {
+            EXPECT_TRUE(orv::FileExists("z.bin"));
+            EXPECT_EQ(Read("z.bin"), "");
+        }
+        EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
+        EXPECT_EQ(engine_.Files().DownloadedBytes(), 0);
+    }
+    EXPECT_EQ(server_.Requests("/z.bin"), 0);
 }
 
 TEST_F(EngineTest, NoAddressFailsAtOnce) {

@@ -57,7 +57,7 @@ class EngineTest : public ::testing::Test {
         here_ = std::make_unique<CurrentDir>(temp_.path());
         orv::CreateDirectories("./save");
         ASSERT_TRUE(server_.Start());
-        engine_.Initialize(orv::TransferSettings{});
+        engine_.Initialize(settings_);
         batch_->fileDone = [this](int32_t code, const std::string& url, const std::string& m) {
             done_.push_back(FileDone{code, url, m});
         };
@@ -110,6 +110,7 @@ class EngineTest : public ::testing::Test {
         return bytes;
     }
 
+    orv::TransferSettings settings_;  // a fixture may change it before SetUp
     TempDir temp_;
     std::unique_ptr<CurrentDir> here_;
     TestHttpServer server_;

@@ -1,5 +1,6 @@
 // Resume records: what a record left by an earlier run does to the next download.
 #include "EngineFixture.h"
+#include "support/SyncJournal.h"
 
 namespace orvtest {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ResumeTest, UnusableRecordsRestartFromZero) {
     };
     const Case cases[] = {
         {"other md5", orv::ResumeRecordText({{0, 50000, 99999}}, std::string(32, 'a'))},
-        {"all parts complete", orv::ResumeRecordText({{0, 100000, 99999}}, "MD5")},
+        {"all parts complete, wrong file", orv::ResumeRecordText({{0, 100000, 99999}}, "MD5")},
         {"overlapping parts", orv::ResumeRecordText({{0, 0, 60000}, {1, 50000, 99999}}, "MD5")},
         {"end past the file", orv::ResumeRecordText({{0, 50000, 100000}}, "MD5")},
     };
@@ -60,6 +61,21 @@ TEST_F(ResumeTest, UnusableRecordsRestartFromZero) {
         EXPECT_EQ(Read("r.bin"), content_);
         EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
     }
+}
+
+// A run stopped between the last byte and the file's check: the check is made now and
+// the file kept.
+TEST_F(ResumeTest, AllPartsCompleteWithRightFileIsKept) {
+    ASSERT_TRUE(orv::WriteWholeFile("r.bin", content_));
+    ASSERT_TRUE(orv::WriteResumeRecord("r.bin", {{0, 60000, 59999}, {1, 100000, 99999}}, md5_));
+    Queue("r.bin", "r.bin", md5_, kSize);
+    ASSERT_EQ(done_.size(), 1u);
+    EXPECT_EQ(done_[0].code, 0);
+    EXPECT_EQ(engine_.Files().DownloadedBytes(), kSize);
+    EXPECT_EQ(engine_.Files().WaitingCount(), 0u);
+    EXPECT_EQ(server_.Requests("/r.bin"), 0);
+    EXPECT_EQ(Read("r.bin"), content_);
+    EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
 }
 
 TEST_F(ResumeTest, InvalidJsonWithRightFileIsDoneAtOnce) {
@@ -124,6 +140,39 @@ TEST_F(ResumeTest, CancelAllKeepsRecordsAndTheNextRunContinues) {
     EXPECT_EQ(done_[0].code, 0) << done_[0].message;
     EXPECT_EQ(Ranges().back(), "bytes=" + std::to_string(open[0].begin) + "-99999");
     EXPECT_EQ(Read("r.bin"), content_);
+}
+
+// A record never claims bytes that were not synced before it was written: after a
+// power loss it would name zeros. The syncs come at checkpoints, not at every block.
+TEST_F(ResumeTest, RecordsClaimOnlySyncedBytes) {
+    server_.Route("/r.bin", [this](const HttpRequest& r, int) {
+        HttpReply reply = ServeBytes(content_, r);
+        reply.bytesPerSecond = 30000;
+        return reply;
+    });
+    StartSyncJournal();
+    Queue("r.bin", "r.bin", md5_, kSize);
+    int32_t claimed = 0;
+    int checkpoints = 0;
+    ASSERT_TRUE(Pump([&] {
+        std::vector<orv::PartRange> open;
+        if (orv::ReadResumeRecord("r.bin", md5_, kSize, &open) == orv::RecordVerdict::kOpenParts &&
+            open[0].begin > claimed) {
+            claimed = open[0].begin;
+            ++checkpoints;
+            int syncs = 0;
+            for (const std::string& path : SyncJournal()) {
+                syncs += path == temp_.path() + "/r.bin" ? 1 : 0;
+            }
+            EXPECT_GE(syncs, checkpoints) << "record claims " << claimed << " bytes";
+        }
+        return !done_.empty();
+    }));
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_GT(checkpoints, 0);
+    EXPECT_GE(SyncIndexOf("r.bin"), 0);
+    // Far fewer syncs than the blocks that came in.
+    EXPECT_LE(SyncJournal().size(), 6u);
 }
 
 }  // namespace

@@ -220,6 +220,42 @@ TEST_F(GameFlow, RetryDoesNotPatchAnAlreadyNewFile) {
     ExpectGameFolderEquals(SecondBuild());
 }
 
+// A patch that is missing on the server, and one made for another file than the one
+// installed: both files are fetched whole instead, for both appliers, and the update
+// ends equal to the new build.
+TEST_F(GameFlow, FailedPatchesFallBackToTheWholeFile) {
+    for (int patchOption : {1, 2}) {
+        SCOPED_TRACE(patchOption);
+        fs::remove_all(GameDir());
+        fs::remove_all(LauncherDir() + "/update");
+        InstallFirst(patchOption);
+        PublishSecond();
+        server_.Route("/game/patchs/10077_1_1/data/big.bin.patch", [](const HttpRequest&, int) {
+            HttpReply reply;
+            reply.status = 404;
+            return reply;
+        });
+        // Same size, other bytes: the patch builds a file that fails its MD5.
+        std::string exe = FirstBuild().at("ZEMA.exe");
+        exe[100] = char(exe[100] ^ 0x5a);
+        WriteFile(GameDir() + "/ZEMA.exe", exe);
+        const int exeBefore = server_.Requests("/game/ZEMA.exe");
+        const int bigBefore = server_.Requests("/game/data/big.bin");
+
+        const RunResult run = Run(orv::CtlCommand::kUpdate);
+        ASSERT_EQ(run.code, 0) << run.err << run.out;
+        ExpectGameFolderEquals(SecondBuild());
+        EXPECT_GT(server_.Requests("/game/ZEMA.exe"), exeBefore);
+        EXPECT_GT(server_.Requests("/game/data/big.bin"), bigBefore);
+        const std::string trace = ReadFile(LauncherDir() + "/save/dltrace.log");
+        EXPECT_NE(trace.find("patch fallback:patchs/10077_1_1/data/big.bin.patch"),
+                  std::string::npos)
+            << trace;
+        EXPECT_NE(trace.find("patch fallback:ZEMA.exe"), std::string::npos) << trace;
+        EXPECT_FALSE(fs::exists(LauncherDir() + "/update/apply_list.txt"));
+    }
+}
+
 TEST_F(GameFlow, InlineMapFromTheGateSkipsTheMapRequest) {
     WriteBuild(kV1, FirstBuild());
     PublishGame(kV1, {});

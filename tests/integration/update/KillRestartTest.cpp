@@ -115,8 +115,10 @@ class KillRestart : public FlowFixture {
         }
     }
 
-    // Runs orvctl `command`; sends SIGKILL after `killAfterMs` (< 0: never).
-    ChildResult RunChild(const std::string& command, double killAfterMs) {
+    // Runs orvctl `command`; sends SIGKILL after `killAfterMs` (< 0: never), counted from
+    // the start, or with `afterApply` from the first change the apply makes in the game
+    // folder (so the kill lands inside the apply whatever the download took).
+    ChildResult RunChild(const std::string& command, double killAfterMs, bool afterApply = false) {
         ChildResult result;
         const std::string log = root_ / "orvctl.log";
         std::vector<std::string> args = {orvctl_, "--launcher", LauncherDir(), "--yes", command};
@@ -144,12 +146,15 @@ class KillRestart : public FlowFixture {
             posix_spawn(&pid, orvctl_.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0) << "cannot start " << orvctl_;
-        const double limit = killAfterMs < 0 ? kRunLimitMs : killAfterMs;
         int status = 0;
         while (spawned == 0) {
             const double now =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             NoteApplyEvents(watch, now, &result);
+            double limit = killAfterMs < 0 ? kRunLimitMs : killAfterMs;
+            if (afterApply && killAfterMs >= 0) {
+                limit = result.sawApply ? result.firstApplyMs + killAfterMs : kRunLimitMs;
+            }
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 result.endMs = now;
@@ -251,7 +256,8 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
 
     int killed = 0;
     int inApply = 0;
-    for (int round = 0; killed < points && !HasFailure(); ++round) {
+    int applyKills = 0;
+    for (int round = 0; killed < points && round < 4 * points && !HasFailure(); ++round) {
         const int patchOption = 2 - round % 3;
         SCOPED_TRACE("round " + std::to_string(round) + ", PatchOption " +
                      std::to_string(patchOption));
@@ -259,11 +265,12 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
         SetGateAnswer(DefaultAnswer(patchOption));
         for (;;) {
             // Alternate between the start and download, and the apply.
+            // Apply kills count from the apply's first change, within its calibrated span.
             const bool apply = killed % 2 == 1;
-            std::uniform_real_distribution<double> pick(apply ? applyStart : 0.0,
-                                                        apply ? applyEnd : applyStart);
+            std::uniform_real_distribution<double> pick(0.0,
+                                                        apply ? applyEnd - applyStart : applyStart);
             const double delay = killed < points ? pick(random) : -1.0;
-            const ChildResult run = RunChild("update", delay);
+            const ChildResult run = RunChild("update", delay, apply);
             if (!run.killed) {
                 ASSERT_EQ(run.code, 0) << "a restarted update failed:\n" << run.output;
                 ExpectSecondBuild();
@@ -271,6 +278,10 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
             }
             ++killed;
             inApply += run.sawApply ? 1 : 0;
+            if (apply) {
+                ++applyKills;
+                EXPECT_TRUE(run.sawApply) << "a kill meant for the apply came before it";
+            }
             SCOPED_TRACE("kill " + std::to_string(killed) + " after " + std::to_string(delay) +
                          " ms");
             CheckStatusAfterKill();
@@ -280,6 +291,9 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
         }
     }
     std::printf("%d kills, %d of them during the apply (seed %u)\n", killed, inApply, seed);
+    // The apply's kills are the point of this test: they must have happened.
+    EXPECT_EQ(killed, points);
+    EXPECT_GE(applyKills, points / 2);
 }
 
 }  // namespace

@@ -129,5 +129,40 @@ TEST_F(NginxFlow, InstallAndPatchedUpdateThroughNginx) {
     EXPECT_EQ(server_.Requests("/game/patchs/10077_1_1/ZEMA.exe.patch"), 0);
 }
 
+// Names that are not valid in a URL as they stand ("a b#c?.dat"): nginx serves the
+// file and its patch under the escaped name, and the install and update end equal.
+TEST_F(NginxFlow, NamesThatNeedEscapingInstallAndUpdate) {
+    if (!NginxInstalled()) {
+        GTEST_SKIP() << "nginx is not installed";
+    }
+    FileSet first = {
+        {"ZEMA.exe", Content(30000, 61)},
+        {"a b#c?.dat", Content(200000, 62)},
+        {"data/dir one/x+y&z=1%.bin", Content(5000, 63)},
+    };
+    FileSet second = first;
+    second["a b#c?.dat"] = Edited(first["a b#c?.dat"], 20000);
+    second["data/dir one/x+y&z=1%.bin"] = "second\n";
+
+    WriteBuild("10077_1_1", first);
+    PublishGame("10077_1_1", {});
+    Serve(2);
+    const RunResult install = Run(orv::CtlCommand::kInstall, true);
+    ASSERT_EQ(install.code, 0) << install.err << install.out;
+    ExpectGameFolderEquals(first);
+
+    WriteBuild("10077_1_2", second);
+    PublishGame("10077_1_2", {"10077_1_1"});
+    Serve(2);
+    const RunResult update = Run(orv::CtlCommand::kUpdate, true);
+    ASSERT_EQ(update.code, 0) << update.err << update.out;
+    ExpectGameFolderEquals(second);
+    const std::string log = ReadFile(cdnDir_ + "/server/access.log");
+    EXPECT_NE(log.find("GET /game/a%20b%23c%3F.dat "), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /game/patchs/10077_1_1/a%20b%23c%3F.dat.patch "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("GET /game/data/dir%20one/x%2By%26z%3D1%25.bin "), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace orvtest

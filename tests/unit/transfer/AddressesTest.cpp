@@ -24,6 +24,24 @@ TEST(JoinUrl, JoinsWithExactlyOneSlash) {
     }
 }
 
+TEST(EscapeUrlPath, EncodesEachComponentAndKeepsSlashes) {
+    struct Case {
+        const char* path;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"data/a.pak", "data/a.pak"},
+        {"a b#c?.dat", "a%20b%23c%3F.dat"},
+        {"dir one/50%/x+y&z=1", "dir%20one/50%25/x%2By%26z%3D1"},
+        {"patch/ZEMA.exe.patch", "patch/ZEMA.exe.patch"},
+        {"\xc3\xa9t\xc3\xa9/-._~", "%C3%A9t%C3%A9/-._~"},
+        {"a//b/", "a//b/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeUrlPath(c.path), c.escaped) << c.path;
+    }
+}
+
 TEST(EngineAddresses, GateAndDownloadListsFollowTheSettings) {
     RecordOnlyEvents events;
     {

@@ -94,6 +94,26 @@ TEST_F(MainFormTest, DownloadPageShowsSizesTimeSpeedAndThePause) {
     EXPECT_EQ(Progress(), 30);
 }
 
+// The flow's refresh can land between the press on pause and the engine's answer; the
+// paused page still shows the last sizes and time left.
+TEST_F(MainFormTest, APauseAnsweredAfterARefreshKeepsTheLastValues) {
+    form_->Refresh(State(5, kGameFlow));
+    uikit::Control* info = Find("text_download_info");
+    uikit::Control* time = Find("text_download_time");
+    uikit::Control* speed = Find("text_download_speed");
+    ASSERT_TRUE(info && time && speed);
+    form_->DownloadSize(kGiB, kGiB / 2);
+    form_->DownloadSpeed(1048576, 3725);
+    form_->Refresh(State(5, kGameFlow));
+    EXPECT_EQ(time->Text(), Text("STRING_RESOURCE_WAITING"));
+    form_->DownloadPaused(true);
+    EXPECT_EQ(info->Text(),
+              QString::fromStdString(FillText(Text("STRING_DOWNLOAD_ASSET").toStdString(),
+                                              "50.00% (512.00M/ 1.00G)")));
+    EXPECT_TRUE(time->Text().contains("01:02:05")) << time->Text().toStdString();
+    EXPECT_TRUE(speed->Text().contains("0.00KB")) << speed->Text().toStdString();
+}
+
 TEST_F(MainFormTest, FlowMessageBoxIsShownAndAnsweredAfterItClosed) {
     int answers = 0;
     bool answer = true;

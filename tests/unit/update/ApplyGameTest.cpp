@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "manifest/FileMd5.h"
 #include "patch/PatchExitFlag.h"
@@ -154,21 +155,30 @@ TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
 }
 
 // Patches run ahead on threads of their own; their outcomes still land in list order:
-// a wrong result fails only its file, an installed copy that already is the new file is
-// not patched again, and the record lists the rest in order.
+// a wrong result leaves its file to be fetched whole (the flow goes back to the version
+// check), an installed copy that already is the new file is not patched again, and the
+// record lists the rest in order. The name fetched whole is then moved in, unpatched.
 TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
-    VersionMap& patches = flow_.Versions().ResetVersionKey("_game_patch_version_");
-    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
     const std::string names[] = {"p1.bin", "p2.bin", "p3.bin", "p4.bin"};
-    for (const std::string& name : names) {
-        const std::string next = "new " + name;
-        update[name] = VersionEntry{Md5Of(next, dir_ / "scratch"), int32_t(next.size())};
-        patches[name] = VersionEntry{"00000000000000000000000000000000", 1};
-    }
-    update["plain.bin"] = VersionEntry{Md5Of("plain", dir_ / "scratch"), 5};
+    const auto fetched = [&](bool onlyP2) {
+        VersionMap& patches = flow_.Versions().ResetVersionKey("_game_patch_version_");
+        VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
+        for (const std::string& name : names) {
+            const std::string next = "new " + name;
+            if (!onlyP2 || name == "p2.bin") {
+                update[name] = VersionEntry{Md5Of(next, dir_ / "scratch"), int32_t(next.size())};
+            }
+            patches[name] = VersionEntry{"00000000000000000000000000000000", 1};
+        }
+        if (!onlyP2) {
+            update["plain.bin"] = VersionEntry{Md5Of("plain", dir_ / "scratch"), 5};
+        }
+    };
 
     for (int option : {1, 2}) {
         SCOPED_TRACE(option);
+        fetched(false);
+        flow_.wholeFileNames.clear();
         for (const std::string& name : names) {
             Write(dir_ / ("game/" + name), "old " + name);
             // An all-extra patch: the new file is the extra block.
@@ -185,15 +195,26 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         flow_.directory.PatchOption = option;
         EnterAndTick();
         ASSERT_NE(flow_.Current(), nullptr);
-        EXPECT_EQ(flow_.Current()->errorDetail, " p2.bin(-100) ");
+        EXPECT_EQ(flow_.Current()->Id(), kCheckVersionStateId);
+        EXPECT_EQ(flow_.wholeFileNames, std::set<std::string>{"p2.bin"});
         for (const std::string name : {"p1.bin", "p3.bin", "p4.bin"}) {
             EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
         }
         EXPECT_EQ(orvtest::ReadFile(dir_ / "game/p2.bin"), "old p2.bin");
+        EXPECT_FALSE(fs::exists("update/p2.bin"));
         ApplyRecord record;
         ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
         EXPECT_EQ(record.fileList,
                   (std::vector<std::string>{"p1.bin", "p3.bin", "p4.bin", "plain.bin"}));
+        flow_.SetState(nullptr);
+
+        // The whole file arrived: it is moved in, and its patch is not run again.
+        fetched(true);
+        Write("update/p2.bin", "new p2.bin");
+        EnterAndTick();
+        EXPECT_EQ(orvtest::ReadFile(dir_ / "game/p2.bin"), "new p2.bin");
+        ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
+        EXPECT_EQ(record.fileList.back(), "p2.bin");
         flow_.SetState(nullptr);
     }
 }

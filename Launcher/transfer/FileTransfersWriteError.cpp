@@ -1,0 +1,63 @@
+// A part whose file could not be written: the end of its batch and the message.
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+#include "base/SpaceText.h"
+#include "platform/Disk.h"
+#include "transfer/DownloadTask.h"
+#include "transfer/FileTransfers.h"
+#include "transfer/TraceLog.h"
+
+namespace orv {
+
+std::string FileTransfers::WriteErrorText(const DownloadTask& task) const {
+    const int error = task.writeError;
+    if (error != ENOSPC && error != EDQUOT) {
+        return "write:(" + task.localPath + ") failed,errno:" + std::to_string(error);
+    }
+    uint64_t total = 0;
+    uint64_t available = 0;
+    platform::DiskSpace(task.localPath, &total, &available);
+    const int64_t open = std::max<int64_t>(0, int64_t(task.end) - task.begin + 1);
+    const int64_t need = std::max<int64_t>(open, totalBytes_ - downloadedBytes_);
+    return NotEnoughSpaceText(platform::MountPoint(task.localPath), uint64_t(need), available);
+}
+
+void FileTransfers::EndBatchOnWriteError(TaskPtr task) {
+    const std::shared_ptr<FileBatch> batch = task->batch.lock();
+    std::vector<TaskPtr> dropped;
+    if (batch) {
+        auto sameBatch = [&](const TaskPtr& other) {
+            return other && other->batch.lock() == batch;
+        };
+        std::lock_guard<std::mutex> lock(activeLock_);
+        for (auto it = active_.begin(); it != active_.end();) {
+            if (sameBatch(*it)) {
+                dropped.push_back(std::move(*it));
+                it = active_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (sameBatch(*it)) {
+                dropped.push_back(std::move(*it));
+                it = waiting_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The other parts stop where they are; their records stay for the next run.
+    for (TaskPtr& other : dropped) {
+        FinishTask(*other, 0, "cancel", false);
+        registry_.erase(other->localPath);
+    }
+    registry_.erase(task->localPath);
+    const std::string message = WriteErrorText(*task);
+    WriteTrace(task->urlPath + ":" + message + "\n");
+    EndTask(std::move(task), kWriteFailed, message);
+}
+
+}  // namespace orv
