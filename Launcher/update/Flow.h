@@ -156,6 +156,11 @@ class Flow : public FlowStatus {
     uint32_t lastContentReloadMs = 0;
     uint32_t lastUpdateCheckMs = 0;
     uint32_t lastPreDownloadPollMs = 0;
+    // The first reload of the process and the first poll after each rest are due at
+    // once: the flow clock counts from system start, so "0 = long ago" would hold them
+    // back for a whole period after a fresh boot or a wrap of the clock.
+    bool contentReloadDue = true;
+    bool preDownloadPollDue = true;
 
   private:
     void Attach(State& state) { state.flow_ = this; }
