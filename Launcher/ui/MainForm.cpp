@@ -127,6 +127,7 @@ void MainForm::InitWindow() {
     preDlc_ = std::make_unique<PreDlcPanel>(*this, context_, status_);
     preDlc_->Build(qobject_cast<uikit::TabBox*>(FindControl("tab_predlc")));
     BuildLinks();
+    SetUpNewsViews();
     LoadNews();
 }
 
@@ -134,8 +135,9 @@ uikit::Control* MainForm::CreateControl(const QString& element) {
     if (element != QLatin1String("CefControl")) {
         return nullptr;
     }
-    news_ = new NewsView([this](const std::string& url) { OpenLink(url, false); });
-    return news_;
+    // The layout names its web views ("webview", "webview_debug"); InitWindow tells
+    // them apart by name once the tree exists.
+    return new NewsView([this](const std::string& url) { OpenLink(url, false); });
 }
 
 void MainForm::BuildAssetPages() {
@@ -381,6 +383,7 @@ void MainForm::LanguageChanged() {
         preDlc_->LanguageChanged();
     }
     BuildLinks();
+    SetUpNewsViews();
     LoadNews();
 }
 

@@ -120,6 +120,9 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     // The community buttons of the link row, from the presentation configuration.
     void BuildLinks();
     // Loads the news address into the news view.
+    // Finds the news view and, with a fixed news address, shows its developer tools
+    // in the layout's "webview_debug".
+    void SetUpNewsViews();
     void LoadNews();
 
     AppContext& context_;
@@ -136,7 +139,7 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     TabAssetCheck* checkPage_ = nullptr;
     const FlowStatus* status_ = nullptr;  // the flow's published values (may be null)
     std::unique_ptr<PreDlcPanel> preDlc_;
-    NewsView* news_ = nullptr;        // the "CefControl" of the layout, if any
+    NewsView* news_ = nullptr;        // the layout's "webview", if any
     QPointer<SettingForm> settings_;  // the open settings window
     std::string newsActivityAddr_;    // the directory's news address last loaded
 
