@@ -154,6 +154,14 @@ void AppContext::PauseTransfers() {
     });
 }
 
+void AppContext::RequestPreDownload(int request) {
+    PostToWorker([this, request] {
+        if (hooks_.preDownloadRequest) {
+            hooks_.preDownloadRequest(request);
+        }
+    });
+}
+
 void AppContext::ReloadSkin(std::function<void()> done) {
     PostToUi([this, done = std::move(done)]() mutable {
         if (hooks_.reloadSkin) {

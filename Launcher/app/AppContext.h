@@ -54,6 +54,8 @@ class AppContext {
     void StartGameUpdate(bool enterGameWhenDone, bool honourSetting);
     void PostReport(const std::string& event, const std::string& value);
     void PauseTransfers();
+    // The pre-download panel's request (kPreDownload*), handled by the worker.
+    void RequestPreDownload(int request);
     // Reloads the skin on the UI thread, then posts `done` to the worker.
     void ReloadSkin(std::function<void()> done);
     bool PostToWorker(std::function<void()> task);

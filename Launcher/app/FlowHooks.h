@@ -36,6 +36,12 @@ struct FlowFigures {
     EnvSettings settings;
 };
 
+// The pre-download panel's requests to the worker (FlowHooks::preDownloadRequest).
+inline constexpr int kPreDownloadResume = 0;     // start a pre-download begun before
+inline constexpr int kPreDownloadConfirmed = 1;  // start after the player confirmed it
+inline constexpr int kPreDownloadButton = 2;     // the download page's button: pause toggle
+                                                 // while downloading, else start again
+
 struct FlowHooks {
     // Worker thread: a copy of the flow's values for a report. Empty: the context's
     // settings and no versions.
@@ -48,6 +54,8 @@ struct FlowHooks {
     std::function<void()> engineClosing;
     // Worker thread: the transfer engine's pause-all request.
     std::function<void()> enginePause;
+    // Worker thread: a request of the pre-download panel (kPreDownload*).
+    std::function<void(int request)> preDownloadRequest;
     // Worker thread: make a new preparing state of `kind` the current state.
     std::function<void(int kind)> startFlow;
     // Worker thread: send a click report.
@@ -69,8 +77,8 @@ struct FlowHooks {
     // public address and sends the start reports.
     std::function<void(int32_t code, const std::string& body)> learnPublicAddress;
     // Worker thread: a report of the update flow. `report` names the report
-    // ("launcher", "transfer", or "click": a detail report of action id `action`
-    // and the attribution event `detail`), `action` its action type or id, `detail`
+    // ("launcher", "transfer", "pre_install", or "click": a detail report of action id
+    // `action` and the attribution event `detail`), `action` its action type or id, `detail`
     // its print information or event name.
     std::function<void(const std::string& report, const std::string& action,
                        const std::string& detail)>

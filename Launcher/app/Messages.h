@@ -17,6 +17,10 @@ inline constexpr uint32_t MSG_SHOW_MAIN = kUserMessage + 1002;
 inline constexpr uint32_t MSG_HIDE_MAIN = kUserMessage + 1003;
 inline constexpr uint32_t MSG_EXIT = kUserMessage + 1004;
 
+// The UI thread's 500 ms tick to the main window (the pre-download popup's upkeep and
+// the animated title).
+inline constexpr uint32_t MSG_UI_TICK = kUserMessage + 1401;
+
 // The game client: registration and its pre-download queries (to the main window),
 // and the answers sent to the game's windows.
 inline constexpr uint32_t MSG_GAME_REGISTER = kUserMessage + 1501;  // lParam: its window

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "patch/PatchExitFlag.h"
 #include "platform/Locale.h"
+#include "update/PreDownload.h"
 
 namespace orv {
 
@@ -29,6 +30,7 @@ void MainThread::Start() {
         return FlowFigures{flow_.gameVersion, flow_.remoteVersion, flow_.remoteGameVersion,
                            flow_.preDownloadVersion, flow_.settings};
     };
+    hooks.preDownloadRequest = [this](int request) { HandlePreDownloadRequest(flow_, request); };
     // The worker's copy of the settings follows the player's changes.
     // A new game folder brings its installed version, which the view then shows.
     hooks.settingsApplied = [this](const EnvSettings& settings) {

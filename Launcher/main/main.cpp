@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         toolkit->Fonts().SetTextAntiAlias(fontRegistry->TextAntiAlias());
         toolkit->RetranslateWindows();
     };
-    parts.uiStart = [&skin, &toolkit, &mainWindow, &automation, &context, &view, syncToolkit] {
+    parts.uiStart = [&skin, &toolkit, &mainWindow, &automation, &context, &view, &flow,
+                     syncToolkit] {
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         toolkit->Start(uikit::kDefaultTheme, context.env.languageCode);
         syncToolkit();
         mainWindow = new orv::MainForm(toolkit.get(), context);
+        mainWindow->SetFlowStatus(&flow);
         mainWindow->SetLanguageSwitch(
             [&skin, &context, &mainWindow, syncToolkit](const std::string& code) {
                 if (skin.SwitchLanguage(code)) {
@@ -115,6 +117,12 @@ int main(int argc, char** argv) {
         mainWindow->Open(orv::RuntimeFolder());
         view.SetTarget(mainWindow);
         automation.Start();
+    };
+    // The 500 ms tick of the main window (the pre-download panel's upkeep).
+    parts.uiTick = [&mainWindow] {
+        if (mainWindow != nullptr) {
+            mainWindow->Answer(orv::MSG_UI_TICK, 0, 0, "");
+        }
     };
     parts.uiEnd = [&toolkit, &mainWindow, &automation, &view] {
         automation.Stop();

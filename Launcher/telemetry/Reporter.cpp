@@ -132,6 +132,9 @@ void Reporter::FlowReport(const std::string& report, const std::string& action,
                           const std::string& detail) {
     if (report == "launcher" && detail == "rungame") {
         ReportLauncher(detail, "", "", action, "pre_install", false);
+    } else if (report == "pre_install") {
+        // The player started a pre-download: the step record, queued.
+        ReportLauncher("", "", "", "", "pre_install", false);
     } else if (report == "launcher") {
         ReportLauncher(detail, "", "", action, "", true);
     } else if (report == "click") {

@@ -74,7 +74,9 @@ class Reporter {
     // print info -> the launcher record at once, except the print info "rungame",
     // which is the game start (step "pre_install", queued); "transfer" with an action
     // id and event name -> the engine's ReportBatchSpeed of them, also when nothing
-    // moves (the "23" of an applied update). Other report names are ignored.
+    // moves (the "23" of an applied update); "pre_install" -> the launcher record of a
+    // pre-download the player started (step "pre_install", queued). Other report names
+    // are ignored.
     void FlowReport(const std::string& report, const std::string& action,
                     const std::string& detail);
 

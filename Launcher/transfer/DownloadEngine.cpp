@@ -64,10 +64,15 @@ void DownloadEngine::TogglePause() {
 }
 
 void DownloadEngine::CancelAll(int32_t mode) {
+    // Cancelling also lifts a pause; the views that show it hear so.
+    const bool wasPaused = files_.Paused();
     files_.CancelAll(mode);
     speed_.ClearSamples();
     speed_.ClearTick();
     speed_.Reset();
+    if (wasPaused) {
+        events_.DownloadPaused(false);
+    }
 }
 
 void DownloadEngine::ApplySpeedLimit(int32_t mode, int64_t bytesPerSecond) {

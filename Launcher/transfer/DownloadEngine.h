@@ -52,7 +52,8 @@ class DownloadEngine {
     // Pauses every transfer (events: paused) or resumes them (events: resumed), with
     // the batch reports of a pause and a continue.
     void TogglePause();
-    // Drops every task, counter and speed figure and sets the speed-limit mode.
+    // Drops every task, counter and speed figure and sets the speed-limit mode. A pause
+    // ends with it (events: resumed).
     void CancelAll(int32_t mode);
     // The limit of `mode` becomes `bytesPerSecond`; when `mode` is the current mode the
     // running transfers take it at once and the speed samples are cleared. The caller

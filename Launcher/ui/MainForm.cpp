@@ -9,6 +9,7 @@
 #include "app/WindowNames.h"
 #include "base/FileUtil.h"
 #include "ui/NewsView.h"
+#include "ui/PreDlcPanel.h"
 #include "ui/SettingForm.h"
 #include "ui/TabAsset.h"
 #include "ui/TabAssetDownload.h"
@@ -65,6 +66,16 @@ MainForm::~MainForm() {
             page->ReleasePage();
         }
     }
+    if (preDlc_) {
+        preDlc_->Release();
+    }
+}
+
+void MainForm::SetFlowStatus(const FlowStatus* status) {
+    status_ = status;
+    if (preDlc_) {
+        preDlc_->SetFlowStatus(status);
+    }
 }
 
 bool MainForm::Open(const std::string& runtimeFolder) {
@@ -113,7 +124,10 @@ void MainForm::InitWindow() {
     });
     ApplyTitles();
     BuildAssetPages();
+    preDlc_ = std::make_unique<PreDlcPanel>(*this, context_, status_);
+    preDlc_->Build(qobject_cast<uikit::TabBox*>(FindControl("tab_predlc")));
     BuildLinks();
+    SetUpNewsViews();
     LoadNews();
 }
 
@@ -121,8 +135,9 @@ uikit::Control* MainForm::CreateControl(const QString& element) {
     if (element != QLatin1String("CefControl")) {
         return nullptr;
     }
-    news_ = new NewsView([this](const std::string& url) { OpenLink(url, false); });
-    return news_;
+    // The layout names its web views ("webview", "webview_debug"); InitWindow tells
+    // them apart by name once the tree exists.
+    return new NewsView([this](const std::string& url) { OpenLink(url, false); });
 }
 
 void MainForm::BuildAssetPages() {
@@ -175,6 +190,9 @@ void MainForm::ApplyTitles() {
 void MainForm::Refresh(const FlowSnapshot& flow) {
     thread_.Check("MainForm::Refresh");
     flow_ = flow;
+    if (preDlc_) {
+        preDlc_->SetFlow(flow);
+    }
     ApplyTitles();
     UpdateGameButton();
     if (flow_.activityAddr != newsActivityAddr_) {
@@ -187,6 +205,9 @@ void MainForm::Refresh(const FlowSnapshot& flow) {
 
 void MainForm::RefreshGameButton(const FlowSnapshot& flow) {
     flow_ = flow;
+    if (preDlc_) {
+        preDlc_->SetFlow(flow);
+    }
     UpdateGameButton();
 }
 
@@ -298,20 +319,33 @@ void MainForm::CheckProgress(int32_t percent) {
 }
 
 void MainForm::DownloadSize(uint64_t total, int64_t done) {
-    if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
-        const uint64_t limit = static_cast<uint64_t>(INT64_MAX);
-        downloadPage_->DownloadSize(static_cast<int64_t>(total > limit ? limit : total), done);
+    const uint64_t limit = static_cast<uint64_t>(INT64_MAX);
+    const int64_t bounded = static_cast<int64_t>(total > limit ? limit : total);
+    if (preDlc_ && preDlc_->OwnsTransfers()) {
+        preDlc_->DownloadSize(bounded, done);
+    } else if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
+        downloadPage_->DownloadSize(bounded, done);
     }
 }
 
 void MainForm::DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) {
-    if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
+    if (preDlc_ && preDlc_->OwnsTransfers()) {
+        preDlc_->DownloadSpeed(remainingSeconds, bytesPerSecond);
+    } else if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
         downloadPage_->DownloadSpeed(static_cast<double>(bytesPerSecond), remainingSeconds);
     }
 }
 
 void MainForm::DownloadPaused(bool paused) {
     transfersPaused_ = paused;
+    if (preDlc_) {
+        preDlc_->SetEnginePaused(paused);
+        if (preDlc_->OwnsTransfers()) {
+            // The pause belongs to the pre-download: the game button keeps its text.
+            preDlc_->DownloadPaused(paused);
+            return;
+        }
+    }
     if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
         downloadPage_->DownloadPaused(paused);
     }
@@ -330,8 +364,10 @@ void MainForm::DownloadPaused(bool paused) {
     FitGameButtonText();
 }
 
-void MainForm::PreDownloadPage(int32_t, int64_t) {
-    // The pre-download panel is not part of this window yet.
+void MainForm::PreDownloadPage(int32_t page, int64_t value) {
+    if (preDlc_) {
+        preDlc_->SelectPage(page, value);
+    }
 }
 
 void MainForm::ReloadContent() {
@@ -343,7 +379,11 @@ void MainForm::LanguageChanged() {
     tray_.Retranslate(GetToolkit());
     ApplyTitles();
     UpdateGameButton();
+    if (preDlc_) {
+        preDlc_->LanguageChanged();
+    }
     BuildLinks();
+    SetUpNewsViews();
     LoadNews();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QPointer>
@@ -28,6 +29,8 @@ class TabBox;
 namespace orv {
 
 class AppContext;
+class FlowStatus;
+class PreDlcPanel;
 class NewsView;
 class SettingForm;
 class TabAsset;
@@ -47,6 +50,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     // `runtimeFolder`, centres and shows the window. False when the endpoint could not
     // be opened (the window then serves this process only).
     bool Open(const std::string& runtimeFolder);
+    // What the flow publishes (state id, pre-download phase).
+    void SetFlowStatus(const FlowStatus* status);
     // The language switch the window asks for when it comes on top after the player
     // chose another language (reloads the texts, then calls LanguageChanged).
     void SetLanguageSwitch(std::function<void(const std::string& code)> change) {
@@ -76,6 +81,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     LParam Answer(uint32_t code, WParam wParam, LParam lParam, const std::string& block);
     // Shows a message box owned by this window; `answer` runs after it closed.
     void OpenMessageBox(MsgBoxTexts texts, std::function<void(bool yes)> answer);
+    // Disables this window's controls while `box` is open.
+    void HoldWhileOpen(uikit::WindowImplBase* box);
+    // The pre-download panel (nullptr before the window is built).
+    PreDlcPanel* PreDownloadPanel() const { return preDlc_.get(); }
     // The settings window over this one (the gear); none while one is open.
     void OpenSettings();
     // Opens a link key of the URL table (`resolve`) or an address in the browser.
@@ -102,8 +111,6 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void OnGameClick();
     void ReportClick(const std::string& textId);
     bool CheckInstallSpace();
-    // Disables this window's controls while `box` is open.
-    void HoldWhileOpen(uikit::WindowImplBase* box);
     // The install-path window; installing from it starts the game's installation.
     void OpenSetupPath();
     void RequestClose();
@@ -113,6 +120,9 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     // The community buttons of the link row, from the presentation configuration.
     void BuildLinks();
     // Loads the news address into the news view.
+    // Finds the news view and, with a fixed news address, shows its developer tools
+    // in the layout's "webview_debug".
+    void SetUpNewsViews();
     void LoadNews();
 
     AppContext& context_;
@@ -127,7 +137,9 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     std::array<TabAsset*, 4> pages_{};
     TabAssetDownload* downloadPage_ = nullptr;
     TabAssetCheck* checkPage_ = nullptr;
-    NewsView* news_ = nullptr;        // the "CefControl" of the layout, if any
+    const FlowStatus* status_ = nullptr;  // the flow's published values (may be null)
+    std::unique_ptr<PreDlcPanel> preDlc_;
+    NewsView* news_ = nullptr;        // the layout's "webview", if any
     QPointer<SettingForm> settings_;  // the open settings window
     std::string newsActivityAddr_;    // the directory's news address last loaded
 

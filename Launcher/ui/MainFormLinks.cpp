@@ -36,6 +36,16 @@ void MainForm::BuildLinks() {
     });
 }
 
+void MainForm::SetUpNewsViews() {
+    news_ = dynamic_cast<NewsView*>(FindControl("webview"));
+    // A fixed news address (ActivityURL) is a developer's setting: the layout's second
+    // view then shows the developer tools of the news page.
+    auto* debug = dynamic_cast<NewsView*>(FindControl("webview_debug"));
+    if (news_ != nullptr && debug != nullptr && !context_.gate.ActivityURL.empty()) {
+        news_->ShowDevToolsIn(debug);
+    }
+}
+
 void MainForm::LoadNews() {
     newsActivityAddr_ = flow_.activityAddr;
     if (news_ != nullptr) {

@@ -9,6 +9,7 @@
 #include "ui/AssetText.h"
 #include "ui/MainForm.h"
 #include "ui/OptionsBox.h"
+#include "ui/PreDlcPanel.h"
 #include "ui/SetupPathForm.h"
 #include "uikit/qt/Toolkit.h"
 
@@ -52,15 +53,32 @@ LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::
         case MSG_GAME_REGISTER:
             context_.RegisterGameWindow(static_cast<uint64_t>(lParam));
             return 0;
-        // Without the pre-download panel there is no current page: every answer is (0, 0).
+        // The pre-download panel answers from its pages; without it every answer is (0, 0).
         case MSG_GAME_ASK_PREDOWNLOAD:
-            context_.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 0);
+            if (preDlc_) {
+                preDlc_->AnswerState();
+            } else {
+                context_.SendToGame(MSG_GAME_PREDOWNLOAD_STATE, 0, 0);
+            }
             return 0;
         case MSG_GAME_ASK_PREDOWNLOAD_SIZE:
-            context_.SendToGame(MSG_GAME_PREDOWNLOAD_SIZE, 0, 0);
+            if (preDlc_) {
+                preDlc_->AnswerSize();
+            } else {
+                context_.SendToGame(MSG_GAME_PREDOWNLOAD_SIZE, 0, 0);
+            }
             return 0;
         case MSG_GAME_ASK_PREDOWNLOAD_SPEED:
-            context_.SendToGame(MSG_GAME_PREDOWNLOAD_SPEED, 0, 0);
+            if (preDlc_) {
+                preDlc_->AnswerSpeed();
+            } else {
+                context_.SendToGame(MSG_GAME_PREDOWNLOAD_SPEED, 0, 0);
+            }
+            return 0;
+        case MSG_UI_TICK:
+            if (preDlc_) {
+                preDlc_->Tick();
+            }
             return 0;
         case MSG_GAME_PING:
             context_.SendToGame(MSG_GAME_PING, 0, 0);

@@ -70,6 +70,18 @@ void NewsView::Load(const std::string& url) {
 #endif
 }
 
+void NewsView::ShowDevToolsIn(NewsView* tools) {
+#ifdef ORV_WEB_ENGINE
+    if (view_ == nullptr || tools == nullptr || tools->view_ == nullptr) {
+        return;
+    }
+    view_->page()->setDevToolsPage(tools->view_->page());
+    tools->SetVisible(true);
+#else
+    (void)tools;
+#endif
+}
+
 void NewsView::Finished(bool ok) {
     // A page that failed leaves the view hidden; the rest of the window goes on.
     if (!ok) {

@@ -29,6 +29,9 @@ class NewsView : public uikit::Control {
     void Load(const std::string& url);
     const std::string& Address() const { return address_; }
     bool Loaded() const { return loaded_; }
+    // Shows this view's developer tools in `tools` (both need the web engine; nothing
+    // happens otherwise). `tools` then shows at once and loads nothing of its own.
+    void ShowDevToolsIn(NewsView* tools);
     // True when a web view is inside (the web engine is in use).
     bool HasWebView() const { return view_ != nullptr; }
 

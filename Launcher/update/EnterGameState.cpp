@@ -97,6 +97,7 @@ void EnterGameState::Enter(State*) {
     flow().lastUpdateCheckMs = Now();
     // The first poll comes on the first tick that may poll.
     flow().lastPreDownloadPollMs = 0;
+    flow().preDownloadPollDue = true;
 
     if (context.launcherReplacementPending || context.browserRuntimeUpdatePending ||
         context.fontUpdatePending) {
@@ -170,7 +171,9 @@ void EnterGameState::StartGame() {
 void EnterGameState::Tick() {
     AppContext& context = flow().Context();
     const uint32_t now = Now();
-    if (Since(now, flow().lastContentReloadMs) >= uint32_t(refreshPeriod_)) {
+    if (flow().contentReloadDue ||
+        Since(now, flow().lastContentReloadMs) >= uint32_t(refreshPeriod_)) {
+        flow().contentReloadDue = false;
         flow().lastContentReloadMs = now;
         flow().View().ReloadContent();
     }
@@ -189,10 +192,12 @@ void EnterGameState::Tick() {
         context.StartLauncherUpdate();
         return;
     }
-    if (Since(now, flow().lastPreDownloadPollMs) < uint32_t(pollPeriod_)) {
+    if (!flow().preDownloadPollDue &&
+        Since(now, flow().lastPreDownloadPollMs) < uint32_t(pollPeriod_)) {
         return;
     }
     if (!flow().gameVersion.empty()) {
+        flow().preDownloadPollDue = false;
         flow().lastPreDownloadPollMs = now;
         StartPoll();
     }

@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "update/EnterGameState.h"
+#include "update/PreDownload.h"
 #include "update/PrepareState.h"
 #include "update/StateIds.h"
 
@@ -108,6 +109,7 @@ FlowSnapshot Flow::Snapshot() const {
     snapshot.preDownloadSize = preDownloadSize;
     snapshot.preDownloadWanted = preDownloadWanted;
     snapshot.preDownloadPaused = preDownloadPaused;
+    snapshot.preDownloadStarted = PreDownloadStarted(preDownloadVersion);
     snapshot.errorShown = errorShown;
     return snapshot;
 }

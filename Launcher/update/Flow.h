@@ -17,6 +17,7 @@
 #include "config/EnvSettings.h"
 #include "manifest/SignedRelease.h"
 #include "manifest/VersionStore.h"
+#include "update/FlowStatus.h"
 #include "update/FlowView.h"
 #include "update/State.h"
 
@@ -25,12 +26,12 @@ namespace orv {
 class AppContext;
 class DownloadEngine;
 
-class Flow {
+class Flow : public FlowStatus {
   public:
     // `context`, `engine` and `view` outlive the flow. The view is called on the worker
     // thread (wrap a UI-thread view in a PostingView).
     Flow(AppContext& context, DownloadEngine& engine, FlowView& view);
-    ~Flow();
+    ~Flow() override;
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
@@ -82,9 +83,9 @@ class Flow {
     void CheckThread(const char* where) const { thread_.Check(where); }
 
     // Any thread: what the worker published.
-    int32_t StateId() const { return stateId_; }
-    int32_t StateKind() const { return stateKind_; }
-    int32_t PreDownloadPhase() const { return preDownloadPhase_; }
+    int32_t StateId() const override { return stateId_; }
+    int32_t StateKind() const override { return stateKind_; }
+    int32_t PreDownloadPhase() const override { return preDownloadPhase_; }
     void PublishPreDownloadPhase(int32_t phase) { preDownloadPhase_ = phase; }
     // How the last flow ended: 0 running (or none yet), 1 success, -1 failure.
     int32_t Outcome() const { return outcome_; }
@@ -155,6 +156,11 @@ class Flow {
     uint32_t lastContentReloadMs = 0;
     uint32_t lastUpdateCheckMs = 0;
     uint32_t lastPreDownloadPollMs = 0;
+    // The first reload of the process and the first poll after each rest are due at
+    // once: the flow clock counts from system start, so "0 = long ago" would hold them
+    // back for a whole period after a fresh boot or a wrap of the clock.
+    bool contentReloadDue = true;
+    bool preDownloadPollDue = true;
 
   private:
     void Attach(State& state) { state.flow_ = this; }

@@ -25,6 +25,9 @@ struct FlowSnapshot {
     uint64_t preDownloadSize = 0;
     bool preDownloadWanted = false;
     bool preDownloadPaused = false;
+    // A pre-download of `preDownloadVersion` was begun before (its temporary map is in
+    // the version's pre-download folder).
+    bool preDownloadStarted = false;
     // An error dialog was shown since the last state was created.
     bool errorShown = false;
 };

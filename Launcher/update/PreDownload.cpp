@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "base/TextUtil.h"
 #include "manifest/MapPath.h"
+#include "transfer/DownloadEngine.h"
 #include "update/Flow.h"
 #include "update/PreDownloadState.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 // Longest version text taken as a folder name.
 constexpr size_t kMaxVersionFolderName = 64;
+// The pre-download state's phase while it probes and downloads.
+constexpr int32_t kPreDownloadDownloadPhase = 5;
 
 }  // namespace
 
@@ -88,7 +92,37 @@ void OfferPreDownload(Flow& flow) {
     }
     flow.preDownloadSize = PreDownloadBytes(
         update, versions.VersionKey("_predownload_patch_version_"), flow.directory.PatchOption);
+    // The panel's offer reads the version, its size and whether it was begun from the
+    // snapshot, so a fresh one goes ahead of the page.
+    flow.RefreshGameButton();
     view.PreDownloadPage(1, 0);
+}
+
+bool PreDownloadStarted(const std::string& version) {
+    const std::string folder = PreDownloadFolderOf(version);
+    return !folder.empty() && FileExists(folder + "/tmp_predownload_version_map.txt");
+}
+
+void HandlePreDownloadRequest(Flow& flow, int request) {
+    flow.CheckThread("HandlePreDownloadRequest");
+    if (request == kPreDownloadButton && flow.PreDownload() != nullptr &&
+        flow.PreDownloadPhase() == kPreDownloadDownloadPhase) {
+        DownloadEngine& engine = flow.Engine();
+        engine.TogglePause();
+        flow.preDownloadPaused = engine.Files().Paused();
+        return;
+    }
+    if (request != kPreDownloadResume && request != kPreDownloadConfirmed &&
+        request != kPreDownloadButton) {
+        return;
+    }
+    flow.preDownloadPaused = false;
+    flow.preDownloadWanted = true;
+    StartPreDownload(flow, true);
+    const FlowHooks& hooks = flow.Context().Hooks();
+    if (request == kPreDownloadConfirmed && hooks.flowReport) {
+        hooks.flowReport("pre_install", "", "");
+    }
 }
 
 void StartPreDownload(Flow& flow, bool now) {

@@ -30,6 +30,14 @@ uint64_t PreDownloadBytes(const VersionMap& update, const VersionMap& patches, i
 // pre-download is started again instead.
 void OfferPreDownload(Flow& flow);
 
+// True when a pre-download of `version` was begun: its folder holds the temporary map.
+bool PreDownloadStarted(const std::string& version);
+
+// The pre-download panel's request (kPreDownload* of app/FlowHooks.h): sets the
+// player's choices and starts the pre-download, or toggles the transfers' pause while
+// it downloads. The confirmed start also queues the "pre_install" report.
+void HandlePreDownloadRequest(Flow& flow, int request);
+
 // Creates the pre-download state in its slot and enters it, when the slot is empty.
 // With `now` the calling thread must be the worker; otherwise it is posted there (any
 // thread).

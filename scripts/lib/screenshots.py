@@ -166,6 +166,12 @@ BUILT_SHOTS = {
     "msgbox-question": "a question with two buttons",
     "msgbox-game-running": "play while the game runs: the instance notice (kept from an "
                            "earlier run)",
+    "predlc-before": "the next version offered: the pre-download panel's download button and hint",
+    "predlc-download": "pre-downloading: animated title, pause button, progress, percent",
+    "predlc-paused": "the pre-download paused: continue button, paused title",
+    "predlc-finish": "pre-download complete",
+    "predlc-confirm": "the pre-download confirmation: size to download and free space",
+    "predlc-popup": "the pre-download details popup over the hint: sizes, time left, speed",
 }
 
 # Pictures other tests write into the same folder (not made by this script).

@@ -223,6 +223,7 @@ TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
     }
     const std::string view = Read("Launcher", "webview");
     EXPECT_TRUE(Has(view, "news.html?site=orv&lang=")) << view;
+    EXPECT_TRUE(Has(Read("Launcher", "webview_debug"), R"("visible":false)"));
     EXPECT_TRUE(Has(view, R"("visible":true)")) << view;
     EXPECT_TRUE(WaitOpened("1|" + popup));
     EXPECT_TRUE(Has(Read("Launcher", "webview"), "news.html?site=orv&lang="));
@@ -232,6 +233,31 @@ TEST_F(SettingsWindow, NewsViewShowsThePageAndSendsNewWindowsToTheBrowser) {
         Request(R"({"cmd":"save","window":"Launcher","path":")" + std::string(shots) +
                 "/main-news-zh_TW.png\"}");
     }
+}
+
+// A fixed news address is a developer's setting: the second view shows the news page's
+// developer tools; without it that view stays hidden (the test above).
+TEST_F(SettingsWindow, AFixedNewsAddressShowsTheDeveloperTools) {
+    server_.Route("/fixed.html", [](const HttpRequest&, int) {
+        HttpReply reply;
+        reply.headers = {{"Content-Type", "text/html"}};
+        reply.body = "<html><body><h1>fixed</h1></body></html>";
+        return reply;
+    });
+    // The reports still go to the server's 404 path, as in every test here.
+    const std::string sink = Base() + "sink";
+    WriteFile(LauncherDir() + "/save/setting.json",
+              "{\"GateURLs\": [\"" + Base() + "\"], \"ActivityURL\": \"" + Base() +
+                  "fixed.html\", \"TrackURL\": \"" + sink + "\", \"AttributionURL\": \"" + sink +
+                  "\", \"IpEchoURL\": \"" + sink + "\"}");
+    StartLauncher(true);
+    if (!WaitFor("Launcher", "webview", R"("value":1)", 60)) {
+        GTEST_SKIP() << "the web engine did not load the page here (offscreen): "
+                     << Read("Launcher", "webview");
+    }
+    EXPECT_TRUE(Has(Read("Launcher", "webview"), "fixed.html")) << Read("Launcher", "webview");
+    EXPECT_TRUE(Has(Read("Launcher", "webview_debug"), R"("visible":true)"))
+        << Read("Launcher", "webview_debug");
 }
 
 TEST_F(SettingsWindow, NewsPageThatCannotLoadLeavesTheWindowUsable) {

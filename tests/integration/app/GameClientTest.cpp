@@ -101,7 +101,7 @@ TEST_F(GameClient, RegistersWithTheLauncherAndGetsItsAnswers) {
     const std::string log = game_ / "stub.log";
     ASSERT_TRUE(orvtest::WaitUntil([&] { return orvtest::HasLine(log, "register 0 0"); }));
 
-    // The headless launcher has no pre-download page: every answer is (0, 0).
+    // No pre-download is offered (the panel shows page 0): every answer is (0, 0).
     Command(game_.path(), "ask\nping\ntray Orvanta|Update ready\n");
     for (uint32_t code : {MSG_GAME_PREDOWNLOAD_STATE, MSG_GAME_PREDOWNLOAD_SIZE,
                           MSG_GAME_PREDOWNLOAD_SPEED, MSG_GAME_PING}) {

@@ -34,6 +34,19 @@ TEST_F(EngineTest, PauseStopsNewPartsAndResumeRestartsThem) {
     EXPECT_EQ(Read("p.bin"), content);
 }
 
+// Cancelling everything (a new batch) lifts a pause, and says so: a view that still
+// showed the pause would call the new batch paused.
+TEST_F(EngineTest, CancellingAllEndsAPauseAndSaysSo) {
+    engine_.TogglePause();
+    messages_.clear();
+    engine_.CancelAll(1);
+    EXPECT_FALSE(engine_.Files().Paused());
+    EXPECT_TRUE(HasMessage(messages_, kPaused, 0));
+    messages_.clear();
+    engine_.CancelAll(0);
+    EXPECT_FALSE(HasMessage(messages_, kPaused, 0)) << "no pause, no message";
+}
+
 TEST_F(EngineTest, PausedTransferHoldsUntilResumed) {
     const std::string content = PatternBytes(60000);
     server_.Route("/slow.bin", [&](const HttpRequest& r, int) {

@@ -83,7 +83,7 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
     ExpectSecondBuild();
     ASSERT_TRUE(calibration.sawApply);
     const double applyStart = calibration.firstApplyMs;
-    const double applyEnd = std::max(calibration.lastApplyMs, applyStart + 1.0);
+    double applyEnd = std::max(calibration.lastApplyMs, applyStart + 1.0);
     std::printf("update: %.0f ms, apply from %.0f to %.0f ms\n", calibration.endMs, applyStart,
                 applyEnd);
 
@@ -107,6 +107,13 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
             if (!run.killed) {
                 ASSERT_EQ(run.code, 0) << "a restarted update failed:\n" << run.output;
                 ExpectSecondBuild();
+                // An apply that ended before its kill was shorter than calibrated (the
+                // machine got quieter): later kills pick from the span just seen.
+                if (apply && run.sawApply) {
+                    applyEnd =
+                        applyStart + std::max(1.0, std::min(applyEnd - applyStart,
+                                                            run.lastApplyMs - run.firstApplyMs));
+                }
                 break;
             }
             ++killed;

@@ -101,7 +101,8 @@ TEST_F(EnterGame, PeriodsOfTheGateConfiguration) {
 }
 
 // Thirteen hours of ticks, one a second, on the injected clock: when the content is
-// reloaded, the launcher checked and the pre-download polled.
+// reloaded, the launcher checked and the pre-download polled. The clock counts from
+// system start: a minute after boot the first reload and poll are as due as days after.
 TEST_F(EnterGame, PeriodicJobsFollowTheClock) {
     struct Case {
         int32_t refresh;
@@ -114,40 +115,43 @@ TEST_F(EnterGame, PeriodicJobsFollowTheClock) {
         {0, 150, 0, 480 * kMinute, 720 * kMinute, 0, 31 * kMinute},
         {100, 0, 0, 480 * kMinute, 720 * kMinute, 0, 31 * kMinute},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.refresh) + "/" + std::to_string(c.update));
-        context_.gate.RefreshInterval = c.refresh;
-        context_.gate.UpdateInterval = c.update;
-        flow_.lastContentReloadMs = 0;
-        const uint32_t start = now_ = 1000000000;
-        Rest();
-        std::vector<uint32_t> reloads, checks, polls;
-        uint32_t reload = flow_.lastContentReloadMs, check = flow_.lastUpdateCheckMs,
-                 poll = flow_.lastPreDownloadPollMs;
-        for (uint32_t t = 0; t <= 780 * kMinute; t += 1000) {
-            now_ = start + t;
-            Current().Tick();
-            ASSERT_EQ(Current().PollPhase(), 0);
-            auto note = [t](uint32_t* last, uint32_t value, std::vector<uint32_t>* at) {
-                if (*last != value) {
-                    *last = value;
-                    at->push_back(t);
-                }
-            };
-            note(&reload, flow_.lastContentReloadMs, &reloads);
-            note(&check, flow_.lastUpdateCheckMs, &checks);
-            note(&poll, flow_.lastPreDownloadPollMs, &polls);
+    for (const uint32_t start : {uint32_t(1000000000), uint32_t(60000)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.refresh) + "/" + std::to_string(c.update) + " from " +
+                         std::to_string(start));
+            context_.gate.RefreshInterval = c.refresh;
+            context_.gate.UpdateInterval = c.update;
+            flow_.lastContentReloadMs = 0;
+            flow_.contentReloadDue = true;
+            now_ = start;
+            Rest();
+            std::vector<uint32_t> reloads, checks, polls;
+            uint32_t reload = flow_.lastContentReloadMs, check = flow_.lastUpdateCheckMs,
+                     poll = flow_.lastPreDownloadPollMs;
+            for (uint32_t t = 0; t <= 780 * kMinute; t += 1000) {
+                now_ = start + t;
+                Current().Tick();
+                ASSERT_EQ(Current().PollPhase(), 0);
+                auto note = [t](uint32_t* last, uint32_t value, std::vector<uint32_t>* at) {
+                    if (*last != value) {
+                        *last = value;
+                        at->push_back(t);
+                    }
+                };
+                note(&reload, flow_.lastContentReloadMs, &reloads);
+                note(&check, flow_.lastUpdateCheckMs, &checks);
+                note(&poll, flow_.lastPreDownloadPollMs, &polls);
+            }
+            ASSERT_GE(reloads.size(), 2u);
+            EXPECT_EQ(reloads[0], c.firstReload);
+            EXPECT_EQ(reloads[1], c.secondReload);
+            ASSERT_GE(checks.size(), 1u);
+            EXPECT_EQ(checks[0], c.firstCheck);
+            ASSERT_GE(polls.size(), 2u);
+            EXPECT_EQ(polls[0], c.firstPoll);
+            EXPECT_EQ(polls[1], c.secondPoll);
+            EXPECT_TRUE(harness_.view.Got("reload-content"));
         }
-        ASSERT_GE(reloads.size(), 2u);
-        EXPECT_EQ(reloads[0], c.firstReload);
-        EXPECT_EQ(reloads[1], c.secondReload);
-        ASSERT_GE(checks.size(), 1u);
-        EXPECT_EQ(checks[0], c.firstCheck);
-        ASSERT_GE(polls.size(), 2u);
-        EXPECT_EQ(polls[0], c.firstPoll);
-        EXPECT_EQ(polls[1], c.secondPoll);
-        EXPECT_TRUE(harness_.view.Got("reload-content"));
-    }
 }
 
 TEST_F(EnterGame, NoPollWithoutAnInstalledGame) {
