@@ -18,5 +18,7 @@ points=${2:-40}
 seed=${3:-$(date +%s)}
 ninja -C "$build" -j2 integration_update orvctl
 echo "kill points: $points, seed: $seed"
+# Loopback only, as in CI: nothing the tests start reaches beyond 127.0.0.1.
 ORV_KILL_POINTS=$points ORV_KILL_SEED=$seed \
+    "$(dirname "$0")/../tests/e2e/loopback-only" \
     "$build/tests/integration_update" --gtest_filter='KillRestart*'
