@@ -195,6 +195,14 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
 
     int killed = 0;
     int steps[3] = {0, 0, 0};  // download, apply, replacement
+    // Where each step's kill is picked from; a kill that came too late for its step (the
+    // machine got quieter than at calibration) halves that span.
+    double spans[3] = {applyStart, applyEnd - applyStart, replaceEnd};
+    auto missed = [&spans](int aim) {
+        if (aim >= 0) {
+            spans[aim] = std::max(1.0, spans[aim] / 2);
+        }
+    };
     for (int round = 0; killed < points && round < 4 * points && !HasFailure(); ++round) {
         const int patchOption = 2 - round % 3;
         SCOPED_TRACE("round " + std::to_string(round) + ", PatchOption " +
@@ -205,7 +213,6 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
             // Kills go in turn to the download, the apply and the replacement run; then the
             // round runs through.
             const int aim = killed < points && inRound < 3 ? killed % 3 : -1;
-            const double spans[3] = {applyStart, applyEnd - applyStart, replaceEnd};
             std::uniform_real_distribution<double> pick(0.0, aim < 0 ? 0.0 : spans[aim]);
             const double delay = aim < 0 ? -1.0 : pick(random);
             SCOPED_TRACE("kill " + std::to_string(killed + 1) + " aimed at step " +
@@ -222,6 +229,9 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
                 continue;
             }
             ASSERT_EQ(run.code, 0) << "a restarted launcher update failed:\n" << run.output;
+            if (aim == 0 || aim == 1) {
+                missed(aim);
+            }
             const bool staged = ExecutableStaged();
             const ChildResult rep = RunForked([this, staged] { Replacement(staged); },
                                               aim == 2 ? delay : -1, LauncherDir());
@@ -233,6 +243,9 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
                     return;
                 }
                 continue;
+            }
+            if (aim == 2) {
+                missed(aim);
             }
             ExpectSecondLauncher();
             break;

@@ -158,6 +158,8 @@ TEST_F(KillRestartTakeOver, KilledTakeOversEndWithTheExactBuild) {
 
     int killed = 0;
     int steps[4] = {0, 0, 0, 0};  // before the take-over, in it, downloading, applying
+    double beforeApply = applyStart;
+    double applySpan = applyEnd - applyStart;
     for (int round = 0; killed < points && round < 4 * points && !HasFailure(); ++round) {
         // Odd rounds cut the pre-download off at a random moment first.
         const bool partial = round % 2 == 1;
@@ -179,8 +181,7 @@ TEST_F(KillRestartTakeOver, KilledTakeOversEndWithTheExactBuild) {
         // second in it; then the update runs through.
         for (int inRound = 0;; ++inRound) {
             const bool apply = inRound == 1;
-            std::uniform_real_distribution<double> pick(0.0,
-                                                        apply ? applyEnd - applyStart : applyStart);
+            std::uniform_real_distribution<double> pick(0.0, apply ? applySpan : beforeApply);
             const double delay = killed < points && inRound < 2 ? pick(random) : -1.0;
             SCOPED_TRACE("kill " + std::to_string(killed + 1) + " after " + std::to_string(delay) +
                          " ms" + (apply ? " of the apply" : ""));
@@ -188,6 +189,12 @@ TEST_F(KillRestartTakeOver, KilledTakeOversEndWithTheExactBuild) {
             if (!run.killed) {
                 ASSERT_EQ(run.code, 0) << "a restarted update failed:\n" << run.output;
                 ExpectSecondBuild();
+                // A kill that came too late (the machine got quieter than at calibration)
+                // halves the span the next one is picked from.
+                if (delay >= 0) {
+                    double& span = apply ? applySpan : beforeApply;
+                    span = std::max(1.0, span / 2);
+                }
                 break;
             }
             ++killed;
