@@ -21,4 +21,29 @@ void PostAnswer(std::function<void()> answer) {
                               Qt::QueuedConnection);
 }
 
+bool YesNoMessage(uint32_t code, uikit::WParam wParam, bool returnAnswer, bool* yes) {
+    if (code == uikit::kMsgKeyDown && wParam == uikit::kKeyReturn) {
+        *yes = returnAnswer;
+        return true;
+    }
+    if ((code == uikit::kMsgKeyDown && wParam == uikit::kKeyEscape) ||
+        (code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
+        *yes = false;
+        return true;
+    }
+    return false;
+}
+
+void CloseWithAnswer(uikit::WindowImplBase& dialog, std::function<void(bool)>* answer, bool yes) {
+    if (dialog.IsClosing()) {
+        return;
+    }
+    std::function<void(bool)> taken = std::move(*answer);
+    *answer = nullptr;
+    dialog.Close(yes ? 1 : 0);
+    if (taken) {
+        PostAnswer([taken = std::move(taken), yes] { taken(yes); });
+    }
+}
+
 }  // namespace orv

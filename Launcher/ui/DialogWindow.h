@@ -18,4 +18,13 @@ bool OpenModalDialog(uikit::WindowImplBase& dialog, QWidget* owner);
 // closed (the answer may open the next dialog).
 void PostAnswer(std::function<void()> answer);
 
+// The keys and commands of a yes-or-no dialog: Return answers `returnAnswer`, Escape and
+// the window's close answer no. True when `code` is one of them, with *yes set; every
+// other message is the dialog's own.
+bool YesNoMessage(uint32_t code, uikit::WParam wParam, bool returnAnswer, bool* yes);
+
+// Closes `dialog` with 1 (yes) or 0 and hands the answer to `*answer` once the dialog
+// has closed. Only the first call of a dialog answers; later ones do nothing.
+void CloseWithAnswer(uikit::WindowImplBase& dialog, std::function<void(bool)>* answer, bool yes);
+
 }  // namespace orv

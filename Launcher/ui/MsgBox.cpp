@@ -78,31 +78,16 @@ bool MsgBox::Open(QWidget* owner) {
 }
 
 int64_t MsgBox::HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) {
-    if (code == uikit::kMsgKeyDown && wParam == uikit::kKeyEscape) {
-        Answer(false);
-        return 1;
-    }
-    if (code == uikit::kMsgKeyDown && wParam == uikit::kKeyReturn) {
-        Answer(!texts_.yesButtonId.empty());
-        return 1;
-    }
-    if ((code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
-        Answer(false);
+    bool yes = false;
+    if (YesNoMessage(code, wParam, !texts_.yesButtonId.empty(), &yes)) {
+        Answer(yes);
         return 1;
     }
     return DefaultHandler(code, wParam, lParam);
 }
 
 void MsgBox::Answer(bool yes) {
-    if (IsClosing()) {
-        return;
-    }
-    std::function<void(bool)> answer = std::move(answer_);
-    answer_ = nullptr;
-    Close(yes ? 1 : 0);
-    if (answer) {
-        PostAnswer([answer = std::move(answer), yes] { answer(yes); });
-    }
+    CloseWithAnswer(*this, &answer_, yes);
 }
 
 }  // namespace orv

@@ -76,28 +76,16 @@ bool PreDlcForm::Open(QWidget* owner) {
 }
 
 int64_t PreDlcForm::HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) {
-    if (code == uikit::kMsgKeyDown &&
-        (wParam == uikit::kKeyEscape || wParam == uikit::kKeyReturn)) {
-        Finish(wParam == uikit::kKeyReturn);
-        return 1;
-    }
-    if ((code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
-        Finish(false);
+    bool yes = false;
+    if (YesNoMessage(code, wParam, true, &yes)) {
+        Finish(yes);
         return 1;
     }
     return DefaultHandler(code, wParam, lParam);
 }
 
 void PreDlcForm::Finish(bool confirmed) {
-    if (IsClosing()) {
-        return;
-    }
-    std::function<void(bool)> answer = std::move(answer_);
-    answer_ = nullptr;
-    Close(confirmed ? 1 : 0);
-    if (answer) {
-        PostAnswer([answer = std::move(answer), confirmed] { answer(confirmed); });
-    }
+    CloseWithAnswer(*this, &answer_, confirmed);
 }
 
 }  // namespace orv

@@ -127,28 +127,16 @@ void SetupPathForm::ShowSpace(const std::string& folder, uint64_t available) {
 }
 
 int64_t SetupPathForm::HandleMessage(uint32_t code, uikit::WParam wParam, uikit::LParam lParam) {
-    if (code == uikit::kMsgKeyDown &&
-        (wParam == uikit::kKeyEscape || wParam == uikit::kKeyReturn)) {
-        Finish(wParam == uikit::kKeyReturn);
-        return 1;
-    }
-    if ((code == uikit::kMsgSysCommand && wParam == uikit::kSysClose) || code == uikit::kMsgClose) {
-        Finish(false);
+    bool yes = false;
+    if (YesNoMessage(code, wParam, true, &yes)) {
+        Finish(yes);
         return 1;
     }
     return DefaultHandler(code, wParam, lParam);
 }
 
 void SetupPathForm::Finish(bool install) {
-    if (IsClosing()) {
-        return;
-    }
-    std::function<void(bool)> answer = std::move(answer_);
-    answer_ = nullptr;
-    Close(install ? 1 : 0);
-    if (answer) {
-        PostAnswer([answer = std::move(answer), install] { answer(install); });
-    }
+    CloseWithAnswer(*this, &answer_, install);
 }
 
 }  // namespace orv
