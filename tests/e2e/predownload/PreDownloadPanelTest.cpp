@@ -24,10 +24,14 @@
 #include "platform/RuntimeDir.h"
 #include "platform/WindowClient.h"
 #include "platform/WindowDirectory.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace orv {
 namespace {
+
+using orvtest::FreePort;
+using orvtest::NginxInstalled;
 
 namespace fs = std::filesystem;
 using orvtest::TempDir;
@@ -35,35 +39,6 @@ using Build = std::map<std::string, std::string>;  // path -> content
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-bool NginxInstalled() {
-    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    std::stringstream folders(path + ":/usr/sbin:/sbin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((folder + "/nginx").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A loopback port free right now (0 when none could be had).
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
 }
 
 // Bytes that do not compress and differ per seed.

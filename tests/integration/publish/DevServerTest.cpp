@@ -10,22 +10,13 @@
 
 #include "PublishCommand.h"
 #include "RunCommand.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A port that was free a moment ago on 127.0.0.1.
-int FreePort() {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    close(sock);
-    return ntohs(address.sin_port);
-}
+using orvtest::FreePort;
+using orvtest::NginxInstalled;
 
 TEST(DevServerTest, ConfigListensOnLoopbackOnlyAndAnswersGatePaths) {
     orv::ServerSettings settings{"/srv/tree", 18080, 18443};

@@ -10,6 +10,7 @@
 #include "DevServer.h"
 #include "EngineFixture.h"
 #include "manifest/FileMd5.h"
+#include "support/LocalServer.h"
 
 namespace orvtest {
 namespace {
@@ -25,26 +26,6 @@ bool OnPath(const std::string& program) {
         }
     }
     return false;
-}
-
-// A port of 127.0.0.1 that was free a moment ago (0 when none could be had). nginx binds it
-// right after; a clash in between makes the start fail and the caller tries again.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
-        return 0;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
 }
 
 class NginxTlsTest : public EngineTest {

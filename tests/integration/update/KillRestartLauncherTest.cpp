@@ -194,6 +194,7 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
                 update.endMs, applyStart, applyEnd, replaceEnd);
 
     int killed = 0;
+    int aimed = 0;
     int steps[3] = {0, 0, 0};  // download, apply, replacement
     // Where each step's kill is picked from; a kill that came too late for its step (the
     // machine got quieter than at calibration) halves that span.
@@ -210,9 +211,11 @@ TEST_F(KillRestartLauncher, KilledSelfUpdatesEndWithTheExactBuild) {
         Restore();
         SetGateAnswer(DefaultAnswer(patchOption));
         for (int inRound = 0;; ++inRound) {
-            // Kills go in turn to the download, the apply and the replacement run; then the
-            // round runs through.
-            const int aim = killed < points && inRound < 3 ? killed % 3 : -1;
+            // Kills go in turn to the download, the apply and the replacement run (in turn
+            // with each aimed kill, landed or not, so a step too short to hit here does not
+            // hold the others up); then the round runs through.
+            const int aim = killed < points && inRound < 3 ? aimed % 3 : -1;
+            aimed += aim >= 0 ? 1 : 0;
             std::uniform_real_distribution<double> pick(0.0, aim < 0 ? 0.0 : spans[aim]);
             const double delay = aim < 0 ? -1.0 : pick(random);
             SCOPED_TRACE("kill " + std::to_string(killed + 1) + " aimed at step " +

@@ -10,42 +10,12 @@
 
 #include "DevServer.h"
 #include "FlowFixture.h"
+#include "support/LocalServer.h"
 
 namespace orvtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool NginxInstalled() {
-    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    path += ":/usr/sbin:/sbin";
-    std::stringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && ::access((folder + "/nginx").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A port of loopback that is free right now (0 when none could be had).
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
-}
 
 class NginxFlow : public FlowFixture {
   protected:
