@@ -50,6 +50,11 @@ def launcher_start(exe, work):
                 break
             except OSError:
                 sock.close()
+                if process.poll() is not None:
+                    raise RuntimeError("launcher.exe ended (code %d) before its automation "
+                                       "socket opened" % process.returncode)
+                if time.monotonic() - start > 60:
+                    raise RuntimeError("no automation socket after 60 s")
                 time.sleep(0.001)
         sock_file = sock.makefile("rw")
         while not any(w["class"] == "Launcher" and w["visible"]
