@@ -1,30 +1,16 @@
 #pragma once
-// A running SHA-256 over bytes given piece by piece (OpenSSL EVP), ending in the digest
-// as 64 lower-case hexadecimal digits. Used where a signed release list names files by
+// A running SHA-256 over bytes given piece by piece, ending in the digest as 64
+// lower-case hexadecimal digits. Used where a signed release list names files by
 // SHA-256, beside the MD5 that version maps carry.
-#include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
+
+#include "manifest/HexDigest.h"
 
 namespace orv {
 
-class Sha256Digest {
+class Sha256Digest : public HexDigest {
   public:
-    Sha256Digest();
-    ~Sha256Digest();
-    Sha256Digest(const Sha256Digest&) = delete;
-    Sha256Digest& operator=(const Sha256Digest&) = delete;
-
-    // False once the digest library failed; later calls do nothing then.
-    bool Update(const uint8_t* bytes, size_t length);
-    // The digest of every byte given; empty when the library failed. Call once.
-    std::string Finish();
-
-  private:
-    struct Context;
-    std::unique_ptr<Context> context_;
-    bool failed_ = false;
+    Sha256Digest() : HexDigest(Algorithm::kSha256) {}
 };
 
 // The SHA-256 of `bytes` as 64 lower-case hexadecimal digits ("" when the library failed).

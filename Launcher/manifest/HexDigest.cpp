@@ -1,28 +1,29 @@
-#include "manifest/Md5Digest.h"
+#include "manifest/HexDigest.h"
 
 #include <openssl/evp.h>
 
 namespace orv {
 
-struct Md5Digest::Context {
+struct HexDigest::Context {
     EVP_MD_CTX* evp = EVP_MD_CTX_new();
     ~Context() { EVP_MD_CTX_free(evp); }
 };
 
-Md5Digest::Md5Digest() : context_(std::make_unique<Context>()) {
-    failed_ = context_->evp == nullptr || EVP_DigestInit_ex(context_->evp, EVP_md5(), nullptr) != 1;
+HexDigest::HexDigest(Algorithm algorithm) : context_(std::make_unique<Context>()) {
+    const EVP_MD* md = algorithm == Algorithm::kMd5 ? EVP_md5() : EVP_sha256();
+    failed_ = context_->evp == nullptr || EVP_DigestInit_ex(context_->evp, md, nullptr) != 1;
 }
 
-Md5Digest::~Md5Digest() = default;
+HexDigest::~HexDigest() = default;
 
-bool Md5Digest::Update(const uint8_t* bytes, size_t length) {
+bool HexDigest::Update(const uint8_t* bytes, size_t length) {
     if (!failed_ && length > 0) {
         failed_ = EVP_DigestUpdate(context_->evp, bytes, length) != 1;
     }
     return !failed_;
 }
 
-std::string Md5Digest::Finish() {
+std::string HexDigest::Finish() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     if (failed_ || EVP_DigestFinal_ex(context_->evp, digest, &digestLength) != 1) {
