@@ -53,6 +53,21 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// One request line of `cmd` on a control of `window`, looked up inside `in` when given.
+std::string ControlRequest(const char* cmd, const std::string& window, const std::string& control,
+                           const std::string& in) {
+    Json::Value request(Json::objectValue);
+    request["cmd"] = cmd;
+    request["window"] = window;
+    request["control"] = control;
+    if (!in.empty()) {
+        request["in"] = in;
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, request);
+}
+
 }  // namespace
 
 void LauncherSession::SetUp() {
@@ -230,30 +245,12 @@ Json::Value LauncherSession::Ask(const std::string& request) {
 
 Json::Value LauncherSession::Read(const std::string& window, const std::string& control,
                                   const std::string& in) {
-    Json::Value request(Json::objectValue);
-    request["cmd"] = "read";
-    request["window"] = window;
-    request["control"] = control;
-    if (!in.empty()) {
-        request["in"] = in;
-    }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Ask(Json::writeString(writer, request));
+    return Ask(ControlRequest("read", window, control, in));
 }
 
 bool LauncherSession::Click(const std::string& window, const std::string& control,
                             const std::string& in) {
-    Json::Value request(Json::objectValue);
-    request["cmd"] = "click";
-    request["window"] = window;
-    request["control"] = control;
-    if (!in.empty()) {
-        request["in"] = in;
-    }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    const Json::Value answer = Ask(Json::writeString(writer, request));
+    const Json::Value answer = Ask(ControlRequest("click", window, control, in));
     EXPECT_TRUE(answer["ok"].asBool()) << window << "/" << control << ": " << answer;
     return answer["ok"].asBool();
 }
