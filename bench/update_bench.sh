@@ -11,8 +11,13 @@
 #
 # Usage: bench/update_bench.sh [DATA_ROOT=/tmp/perfdata]
 # Environment: BUILD (default build-bench of this checkout, Release, ORV_BENCH=ON),
-#              RUNS (default 2: timed runs of each side, alternating; the game folder is
-#              put back to v1 between runs), NICE (default 0: nice level of the commands).
+#              RUNS (default 2: timed runs of each side, alternating which goes first; the
+#              game folder is put back to v1 between runs), NICE (default 0: nice level of
+#              the commands), REUSE (1: keep the publication, the installed v1 and the peer's
+#              inputs of the last run of this script instead of making them again).
+# Before each timed command the page cache is written back and, where this user may,
+# dropped, so both sides start from the same cold cache (otherwise the side that runs
+# second finds the other's reads cached, or the memory the other freed).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,8 +51,15 @@ publish=$build/tools/publish/orv-publish
 orvctl=$build/bin/orvctl
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-http_port=$(free_port)
-https_port=$(free_port)
+reuse=0
+if [ "${REUSE:-0}" = 1 ] && [ -s "$work/ports" ] && [ -d "$work/launcher.v1" ]; then
+  reuse=1
+  read -r http_port https_port <"$work/ports"
+else
+  rm -f "$work/ports"
+  http_port=$(free_port)
+  https_port=$(free_port)
+fi
 base=http://127.0.0.1:$http_port
 serve() { "$publish" serve "$cdn" --http-port "$http_port" --https-port "$https_port" >/dev/null; }
 stop_server() { "$publish" stop "$cdn" >/dev/null 2>&1 || true; }
@@ -61,6 +73,12 @@ log_bytes() {  # sum of the body bytes in nginx's access log, optionally of path
   awk -v pat="${1:-}" '$7 ~ pat { s += $10 } END { printf "%d\n", s }' "$cdn/server/access.log"
 }
 
+cold_cache() {  # writes dirty pages back and drops the page cache when allowed
+  sync
+  if [ -w /proc/sys/vm/drop_caches ]; then echo 1 >/proc/sys/vm/drop_caches; fi
+}
+
+if [ "$reuse" = 0 ]; then
 # Publish v1 and install it; then publish v2 with patches from v1 (not timed).
 echo "publishing v1, installing it with orvctl ($(date +%T))" >&2
 stop_server
@@ -112,6 +130,14 @@ rm -rf "$work/launcher.v1"
 cp -a "$launcher" "$work/launcher.v1"
 (cd "$game" && find . -type f ! -path './data/*' ! -path './maps/*' ! -path './bin/*' \
   ! -path './config/*' -print0 | tar --null -T - -cf "$work/game-extra.v1.tar")
+echo "$xd_bytes $orv_patch_bytes $expected" >"$work/sizes"
+echo "$http_port $https_port" >"$work/ports"
+else
+  echo "reusing the publication and the peer's inputs of the last run ($(date +%T))" >&2
+  read -r pub_secs _ <"$work/time.publish"
+  read -r xd_bytes orv_patch_bytes expected <"$work/sizes"
+  serve
+fi
 reset_to_v1() {
   rm -rf "$launcher"
   cp -a "$work/launcher.v1" "$launcher"
@@ -128,6 +154,7 @@ peer_out_ok() {
 row() {  # LABEL NAME CHECK
   local secs user sys kb
   read -r secs user sys kb <"$work/time.$1"
+  echo "$secs" >>"$work/walls.$1"
   echo "| $2 | $secs s | $(awk "BEGIN { print $user + $sys }") s | $((kb / 1024)) MiB | $3 |"
 }
 
@@ -135,28 +162,65 @@ echo "load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| patched update of the build (v1 -> v2) | wall time | CPU time | peak memory | check |"
 echo "|---|---|---|---|---|"
-for run in $(seq "$runs"); do
-  [ "$run" -gt 1 ] && reset_to_v1
+# The results' MD5s, for the peer that checks what it wrote as the update does.
+if [ ! -s "$peer/md5.txt" ]; then
+  while read -r _ rel; do
+    echo "$(md5sum <"$v2/$rel" | cut -d' ' -f1)  out/$rel"
+  done <"$work/changes.txt" >"$peer/md5.tmp"
+  mv "$peer/md5.tmp" "$peer/md5.txt"
+fi
+run_peer() {  # [check]: with "check", the peer also checks the results' MD5s
+  local fetch_apply="cd dl && curl -sSf --no-progress-meter --parallel --parallel-max 5 --create-dirs -K ../curl.cfg && cd .. && bash apply.sh"
+  local label="curl --parallel-max 5 + xdelta3 -d"
+  if [ "${1:-}" = check ]; then
+    fetch_apply="$fetch_apply && md5sum --quiet -c md5.txt"
+    label="$label + md5sum -c"
+  fi
   : >"$cdn/server/access.log"
   rm -rf "$peer/dl" "$peer/out"
   mkdir -p "$peer/dl" "$peer/out"
-  (cd "$peer" && timed peer bash -c \
-    "cd dl && curl -sSf --no-progress-meter --parallel --parallel-max 5 --create-dirs -K ../curl.cfg && cd .. && bash apply.sh")
+  cold_cache
+  (cd "$peer" && timed "peer${1:-}" bash -c "$fetch_apply")
   peer_fetched=$(log_bytes)
   check=$(peer_out_ok && echo "equals v2, $peer_fetched B fetched" || echo "DIFFERS")
-  row peer "curl --parallel-max 5 + xdelta3 -d" "$check"
-  sync
+  row "peer${1:-}" "$label" "$check"
+}
+run_orvctl() {  # RUN
+  reset_to_v1
   : >"$cdn/server/access.log"
+  cold_cache
   if ! timed orvctl "$orvctl" --launcher "$launcher" --yes update >"$work/update.log" 2>&1; then
     echo "| orvctl update | failed: $(tail -1 "$work/update.log") | | | |"
-    continue
+    return
   fi
   fetched=$(log_bytes)
   fetched_patch=$(log_bytes '/patchs/')
   check=$(same_as_v2 "$game" && echo "equals v2" || echo "DIFFERS")
   row orvctl "orvctl update" "$check, $fetched B fetched ($fetched_patch B of patches)"
-  cp "$cdn/server/access.log" "$work/access.orvctl.$run.log"
-  cp "$launcher/save/dltrace.log" "$work/dltrace.$run.log" 2>/dev/null || true
+  cp "$cdn/server/access.log" "$work/access.orvctl.$1.log"
+  cp "$launcher/save/dltrace.log" "$work/dltrace.$1.log" 2>/dev/null || true
+}
+median() {  # LABEL: the median wall time of the rows of LABEL
+  sort -n "$work/walls.$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+rm -f "$work"/walls.*
+for run in $(seq "$runs"); do
+  if [ $((run % 2)) = 1 ]; then
+    run_peer
+    run_peer check
+    run_orvctl "$run"
+  else
+    run_orvctl "$run"
+    run_peer check
+    run_peer
+  fi
+done
+echo
+orv_median=$(median orvctl)
+for peer_label in peer peercheck; do
+  peer_median=$(median "$peer_label")
+  echo "median wall time: orvctl update $orv_median s, $peer_label $peer_median s," \
+    "ratio $(awk "BEGIN { printf \"%.2f\", $orv_median / $peer_median }")"
 done
 echo
 echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -36,6 +36,11 @@ bool SyncFileData(int fd) {
     return fd >= 0 && ::fdatasync(fd) == 0;
 }
 
+bool StartWriteback(int fd) {
+    // Offset 0 and length 0 mean the whole file.
+    return fd >= 0 && ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool SyncFolder(const std::string& folder) {
     return SyncPath(folder.empty() ? "." : folder, O_DIRECTORY);
 }

@@ -13,6 +13,11 @@ bool SyncFile(const std::string& path);
 // writers that keep the file open. False when the flush fails.
 bool SyncFileData(int fd);
 
+// Starts writing the open file `fd`'s changed pages to the disk without waiting for
+// them, so that a later SyncFile of a large file written over some time has little
+// left to wait for. Only a hint: false when the system refused it.
+bool StartWriteback(int fd);
+
 // Flushes the entries of the folder `folder` (names created, renamed or removed in it)
 // to the disk. An empty path means the current folder. False when it cannot be opened
 // or the flush fails.

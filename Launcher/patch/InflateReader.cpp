@@ -27,8 +27,9 @@ bool HeaderAccepted(const uint8_t* bytes) {
 InflateReader::InflateReader(const uint8_t* packed, size_t packedSize, uint64_t limit)
     : limit_(limit) {
     // The deflate data is inflated raw, with the largest window (as a one-shot inflate
-    // into one buffer allows every distance), and its checksum is taken by the reader's
-    // side from the bytes it reads: the inflating thread, the slower side, does less.
+    // into one buffer allows every distance), and its checksum is taken by the inflating
+    // thread over each piece it filled: on patch images (long runs of zeros) inflating is
+    // quick, while the reader's side adds, writes and hashes the new file.
     if (packedSize < kHeaderBytes || !HeaderAccepted(packed)) {
         return;
     }
@@ -100,6 +101,7 @@ InflateReader::End InflateReader::FillSlot(Slot* slot) {
         stream_.avail_out = room;
         const int result = inflate(&stream_, Z_NO_FLUSH);
         const size_t got = room - stream_.avail_out;
+        adler_ = adler32_z(adler_, slot->bytes.get() + slot->length, got);
         slot->length += got;
         inflated_ += got;
         if (inflated_ > limit_) {
@@ -146,7 +148,6 @@ uint8_t* InflateReader::Next(size_t most, size_t* got) {
     }
     *got = std::min(most, current_->length - offset_);
     uint8_t* bytes = current_->bytes.get() + offset_;
-    adler_ = adler32(adler_, bytes, uInt(*got));
     offset_ += *got;
     read_ += *got;
     return bytes;

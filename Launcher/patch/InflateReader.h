@@ -1,8 +1,8 @@
 #pragma once
 // Reads a patch image from its zlib stream front to back, without inflating the whole
 // image into memory. A thread of its own inflates ahead into a few small buffers while
-// the caller uses the bytes before them, so inflating (the larger part of applying a
-// patch) runs beside the applying; the caller's side checks the stream's checksum.
+// the caller uses the bytes before them, so inflating and checking the stream's checksum
+// run beside the applying.
 #include <zlib.h>
 
 #include <condition_variable>
@@ -61,9 +61,11 @@ class InflateReader {
 
     z_stream stream_{};
     const uint64_t limit_;
-    bool open_ = false;      // the stream was set up and must be ended
-    uint64_t inflated_ = 0;  // the inflating thread's count
-    uLong checksum_ = 0;     // the stream's Adler-32, found after its end
+    bool open_ = false;  // the stream was set up and must be ended
+    // The inflating thread's; read by the reader once end_ is set.
+    uint64_t inflated_ = 0;
+    uLong adler_ = adler32(0, nullptr, 0);  // of the bytes inflated so far
+    uLong checksum_ = 0;                    // the stream's Adler-32, found after its end
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -78,7 +80,6 @@ class InflateReader {
     const Slot* current_ = nullptr;
     size_t offset_ = 0;
     uint64_t read_ = 0;
-    uLong adler_ = adler32(0, nullptr, 0);  // of the bytes read so far
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@
 #include "patch/ApplyPatch.h"
 #include "patch/OldFileWindow.h"
 #include "patch/PatchExitFlag.h"
+#include "platform/FileSync.h"
 #include "platform/LargeMemory.h"
 
 namespace orv {
@@ -246,7 +247,9 @@ class StreamedApplier {
     }
 
     // Writes `length` bytes at `position`; false when that fails or when a full chunk
-    // of output is done and the watched exit flag is set.
+    // of output is done and the watched exit flag is set. After each chunk the disk
+    // starts on the bytes written so far: the new file is synced before it is moved
+    // into place, and that sync then waits for the last chunk instead of all of them.
     bool WriteAt(int64_t position, const uint8_t* bytes, size_t length) {
         if (!Seek(position) || std::fwrite(bytes, 1, length, file_) != length) {
             position_ = -1;
@@ -256,10 +259,14 @@ class StreamedApplier {
         position_ += int64_t(length);
         const uint64_t chunksBefore = run_.written / kPatchChunkBytes;
         run_.written += length;
-        if (run_.written / kPatchChunkBytes != chunksBefore && Stopped()) {
+        if (run_.written / kPatchChunkBytes == chunksBefore) {
+            return true;
+        }
+        if (Stopped()) {
             run_.failure = StreamFailure::kStopped;
             return false;
         }
+        platform::StartWriteback(fileno(file_));
         return true;
     }
 
