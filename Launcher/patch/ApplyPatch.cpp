@@ -262,12 +262,12 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
         *error = 0;
         return kPatchFirstBufferError;
     }
-    std::unique_ptr<uint8_t[]> old(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    std::unique_ptr<uint8_t[]> old(new (std::nothrow) uint8_t[OldWindowBytes(oldSize)]);
     if (!old) {
         *error = 0;
         return kPatchSecondBufferError;
     }
-    OldFileWindow window(oldFile.get(), oldSize, old.get(), kOldWindowBytes);
+    OldFileWindow window(oldFile.get(), oldSize, old.get(), OldWindowBytes(oldSize));
     StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get(), output);
     const int cause = applier.Run();
     *error = cause;

@@ -313,12 +313,12 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     }
     int64_t oldSize = 0;
     StdFile oldFile = OpenRegularFile(oldPath, &oldSize);
-    std::unique_ptr<uint8_t[]> oldBuffer(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    std::unique_ptr<uint8_t[]> oldBuffer(new (std::nothrow) uint8_t[OldWindowBytes(oldSize)]);
     if (!oldFile || !oldBuffer) {
         std::printf("old file: %s\n", oldPath.c_str());
         return -1;
     }
-    OldFileWindow old(oldFile.get(), oldSize, oldBuffer.get(), kOldWindowBytes);
+    OldFileWindow old(oldFile.get(), oldSize, oldBuffer.get(), OldWindowBytes(oldSize));
     const uint8_t* bytes = image.bytes.get();
     Blocks blocks{ByteCursor(bytes, image.size), ByteCursor(bytes, image.size),
                   ByteCursor(bytes, image.size)};

@@ -52,10 +52,15 @@ int64_t BytesLeft(std::FILE* file) {
 }
 
 // 0 when all of `count` bytes were read into *out, else 1 (read error) or 2 (short).
-// When the file is known to hold them, one read into an uninitialised buffer;
-// otherwise the buffer grows step by step with what the file delivers.
+// When the file is known to hold them, one read into an uninitialised buffer; when it
+// is known to hold fewer, nothing is read; otherwise (a file that cannot seek) the
+// buffer grows step by step with what the file delivers.
 int ReadPacked(std::FILE* file, uint32_t count, std::unique_ptr<uint8_t[]>* out) {
-    if (BytesLeft(file) >= int64_t(count)) {
+    const int64_t left = BytesLeft(file);
+    if (left >= 0 && left < int64_t(count)) {
+        return 2;  // a file that ends early is short whatever it holds
+    }
+    if (left >= int64_t(count)) {
         out->reset(new (std::nothrow) uint8_t[size_t(count) + 1]);
         if (!*out) {
             return 1;

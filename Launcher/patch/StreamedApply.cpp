@@ -28,7 +28,8 @@ constexpr size_t kMinKeptTuples = 4096;
 bool ReadKeptTuples(InflateReader* reader, PatchStream* stream) {
     const PatchHeader& header = stream->header;
     const size_t maxTuples = size_t(header.newSize) / sizeof(Tuple) + kMinKeptTuples;
-    std::vector<uint8_t> piece(kControlPieceTuples * kTupleBytes);
+    std::vector<uint8_t> piece(size_t(
+        std::min<int64_t>(header.controlLength, int64_t(kControlPieceTuples * kTupleBytes))));
     WellFormedTuples checker(header, stream->extraLength);
     int64_t left = header.controlLength;
     size_t have = 0;
@@ -310,7 +311,7 @@ bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream) {
 
 bool OpenStreamFiles(const std::string& oldPath, const std::string& newPath, StreamFiles* files) {
     files->oldFile = OpenRegularFile(oldPath, &files->oldSize);
-    files->window.reset(new (std::nothrow) uint8_t[kOldWindowBytes]);
+    files->window.reset(new (std::nothrow) uint8_t[OldWindowBytes(files->oldSize)]);
     if (!files->oldFile || !files->window) {
         return false;
     }
@@ -319,7 +320,8 @@ bool OpenStreamFiles(const std::string& oldPath, const std::string& newPath, Str
 }
 
 StreamRun RunPatchStream(PatchStream* stream, StreamFiles* files, const StreamTarget& target) {
-    OldFileWindow old(files->oldFile.get(), files->oldSize, files->window.get(), kOldWindowBytes);
+    OldFileWindow old(files->oldFile.get(), files->oldSize, files->window.get(),
+                      OldWindowBytes(files->oldSize));
     return StreamedApplier(stream, &old, files->oldSize, files->newFile.get(), target).Run();
 }
 

@@ -26,6 +26,12 @@ inline constexpr size_t kStreamBufferBytes = size_t(1) << 20;
 // The bytes of the old-file window the appliers read through.
 inline constexpr size_t kOldWindowBytes = size_t(4) << 20;
 
+// The window for an old file of `oldSize` bytes: kOldWindowBytes, or the whole file when
+// it is smaller (every read lies inside the file, so it still fits).
+inline size_t OldWindowBytes(int64_t oldSize) {
+    return size_t(std::clamp<int64_t>(oldSize, 1, int64_t(kOldWindowBytes)));
+}
+
 // A well-formed patch opened for streaming: its header and tuples read, the stream
 // standing at the start of the diff block.
 struct PatchStream {
@@ -45,7 +51,7 @@ bool OpenPatchStream(const PackedPatch& packed, PatchStream* stream);
 struct StreamFiles {
     StdFile oldFile;
     int64_t oldSize = 0;
-    std::unique_ptr<uint8_t[]> window;  // kOldWindowBytes
+    std::unique_ptr<uint8_t[]> window;  // OldWindowBytes(oldSize)
     StdFile newFile;                    // open for reading and writing
 };
 
