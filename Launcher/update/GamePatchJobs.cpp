@@ -8,6 +8,7 @@
 
 #include "manifest/FileMd5.h"
 #include "manifest/HashCache.h"
+#include "platform/ThreadPriority.h"
 #include "update/ApplyUpdateState.h"
 
 namespace orv {
@@ -73,9 +74,18 @@ size_t GamePatchJobs::Running() const {
 }
 
 void GamePatchJobs::Start(const std::string& name, GamePatch patch) {
+    // The apply loop takes the results in list order, so the patch ahead of the others
+    // is served first and a patch started behind it runs on what the processor has left
+    // (its inflating and hashing threads too): the first result is ready sooner, and the
+    // others catch up while its file is moved in.
+    const bool behind = Running() > 0;
     try {
-        jobs_[name] = std::async(std::launch::async,
-                                 [patch = std::move(patch)] { return RunGamePatch(patch); });
+        jobs_[name] = std::async(std::launch::async, [behind, patch = std::move(patch)] {
+            if (behind) {
+                platform::LowerThreadPriority();
+            }
+            return RunGamePatch(patch);
+        });
     } catch (const std::system_error&) {
         // No thread for it (nothing was added): the apply loop patches the file in turn.
     }
