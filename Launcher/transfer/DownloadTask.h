@@ -35,11 +35,13 @@ struct DownloadTask {
     std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire
 
     // Per attempt: the offset the range request started at, the Content-Range header
-    // of the latest answer, whether the answer was checked, and whether it was refused.
+    // of the latest answer, whether the answer was checked, whether it was refused, and
+    // how many leading bytes of a whole-file answer are still to be passed over.
     int32_t requestBegin = 0;
     std::string contentRange;
     bool answerChecked = false;
     bool answerFits = false;
+    int32_t skipLeft = 0;
 
     // The receive budget under a speed limit, and whether the write path paused the
     // transfer because the budget was spent (Update resumes it once time refilled it).

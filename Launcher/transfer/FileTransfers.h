@@ -121,6 +121,8 @@ class FileTransfers {
     static size_t OnHeader(char* data, size_t size, size_t count, void* user);
     bool RangeAnswerFits(DownloadTask& task);
     size_t Write(DownloadTask& task, const char* data, size_t n);
+    // Writes received bytes at the part's offset; fewer than `n` stops the transfer.
+    size_t WritePart(DownloadTask& task, const char* data, size_t n);
 
     // Scheduler (FileTransfersPump.cpp).
     bool StartTask(DownloadTask& task, std::string* error);

@@ -292,6 +292,7 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         task.contentRange.clear();
         task.answerChecked = false;
         task.answerFits = false;
+        task.skipLeft = 0;
         CURL* handle = task.handle;
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         // HTTP/2 (and waiting for a connection that may multiplex) only over TLS: over

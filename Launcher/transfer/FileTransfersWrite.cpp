@@ -282,13 +282,16 @@ size_t FileTransfers::OnHeader(char* data, size_t size, size_t count, void* user
 }
 
 // A 206 must carry exactly the range asked for (its end may fall short, which leaves
-// the part incomplete); a 200 carries the whole file, which fits only a part that
-// starts at 0. Anything else must not land at the part's offset.
+// the part incomplete). A 200 carries the whole file from its start (a server need not
+// honour ranges): it fits the file's first part, resumed or not, whose bytes before the
+// resumed offset are passed over; a later part would pass over every part before it.
+// Anything else must not land at the part's offset.
 bool FileTransfers::RangeAnswerFits(DownloadTask& task) {
     long status = 0;
     curl_easy_getinfo(task.handle, CURLINFO_RESPONSE_CODE, &status);
     if (status == 200) {
-        return task.requestBegin == 0;
+        task.skipLeft = task.requestBegin;
+        return task.partIndex == 0;
     }
     if (status != 206) {
         return false;
@@ -336,6 +339,16 @@ size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
         return CURL_WRITEFUNC_PAUSE;
     }
     task.pacer.Spend(size);
+    if (task.skipLeft > 0) {
+        // Bytes before the part in a whole-file answer: received, not written.
+        const size_t skipped = std::min(size, size_t(task.skipLeft));
+        task.skipLeft -= int32_t(skipped);
+        return skipped + (skipped == size ? 0 : WritePart(task, data + skipped, size - skipped));
+    }
+    return WritePart(task, data, size);
+}
+
+size_t FileTransfers::WritePart(DownloadTask& task, const char* data, size_t size) {
     const int64_t room = int64_t(task.end) - task.begin + 1;
     const size_t n = size_t(std::min<int64_t>(int64_t(size), std::max<int64_t>(room, 0)));
     if (n == 0) {

@@ -268,12 +268,6 @@ TEST_F(EngineTest, WrongRangeAnswersWriteNothingAndFail) {
         Handler handler;
     };
     const Case cases[] = {
-        {"ignores-range",
-         [&](const HttpRequest&, int) {
-             HttpReply reply;
-             reply.body = content;
-             return reply;
-         }},
         {"wrong-content-range",
          [&](const HttpRequest&, int) {
              HttpReply reply;
@@ -308,6 +302,27 @@ TEST_F(EngineTest, WrongRangeAnswersWriteNothingAndFail) {
         EXPECT_EQ(Read(local), half);
         EXPECT_TRUE(orv::FileExists(orv::ResumeRecordPath(local)));
     }
+}
+
+// A server need not honour ranges: its whole-file answer to a part that starts inside
+// the file fills the part from the answer's bytes at the part's offset.
+TEST_F(EngineTest, WholeFileAnswerFillsAResumedPart) {
+    const std::string content = PatternBytes(100000);
+    const std::string md5 = Md5Of(content);
+    server_.Route("/whole", [&](const HttpRequest&, int) {
+        HttpReply reply;
+        reply.body = content;
+        return reply;
+    });
+    orv::CreateDirectories("r");
+    ASSERT_TRUE(
+        orv::WriteWholeFile("r/whole", content.substr(0, 50000) + std::string(50000, '\0')));
+    ASSERT_TRUE(orv::WriteResumeRecord("r/whole", {{0, 50000, 99999}}, md5));
+    Queue("whole", "r/whole", md5, 100000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+    EXPECT_EQ(server_.Requests("/whole"), 1);
+    EXPECT_EQ(Read("r/whole"), content);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The game install against a server that misbehaves: error statuses, cut bodies, flipped
-// bytes, wrong ranges and stalls, and version maps whose sizes lie, with file names that
+// bytes, wrong or ignored ranges and stalls, and version maps whose sizes lie, with file names that
 // need escaping. An install ends equal to the build or fails with a clear message, and
 // never leaves a byte in the game folder that the build does not have.
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "FlowFixture.h"
 
@@ -28,6 +30,13 @@ HttpReply Flipped(const std::string& content, const HttpRequest& request) {
     std::string bad = content;
     bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x01);
     return ServeBytes(bad, request);
+}
+
+// 200 with the whole file, whatever range was asked for: ranges are optional in HTTP.
+HttpReply RangeIgnored(const std::string& content, const HttpRequest&) {
+    HttpReply reply;
+    reply.body = content;
+    return reply;
 }
 
 class FaultServer : public FlowFixture {
@@ -92,6 +101,7 @@ TEST_F(FaultServer, PassingFaultsEndInTheExactBuild) {
                                                            "/" + std::to_string(content.size())});
              return reply;
          }},
+        {"range ignored", RangeIgnored},
         {"stall",
          [](const std::string& content, const HttpRequest& request) {
              HttpReply reply = ServeBytes(content, request);
@@ -110,6 +120,33 @@ TEST_F(FaultServer, PassingFaultsEndInTheExactBuild) {
         ASSERT_EQ(run.code, 0) << run.err << run.out;
         ExpectGameFolderEquals(Build());
         ServeTree();  // fresh attempt counters for the next fault
+    }
+}
+
+// Fresh downloads, and downloads resumed after a cut body: a whole file answered to a
+// request for its rest must not be written at the resumed position.
+TEST_F(FaultServer, ServerThatNeverHonoursRangesStillInstalls) {
+    WriteBuild(kV1, Build());
+    PublishGame(kV1, {});
+    for (const bool cutFirst : {false, true}) {
+        SCOPED_TRACE(cutFirst ? "resumed after a cut body" : "fresh");
+        fs::remove_all(GameDir());
+        fs::remove_all(LauncherDir() + "/update");
+        ServeTree();
+        auto served = std::make_shared<std::map<std::string, int>>();
+        ServeWithFault(
+            [served, cutFirst](const std::string& content, const HttpRequest& request) {
+                if (cutFirst && (*served)[request.path]++ == 0) {
+                    HttpReply reply = ServeBytes(content, request);
+                    reply.closeAfter = reply.body.size() / 2;
+                    return reply;
+                }
+                return RangeIgnored(content, request);
+            },
+            -1);
+        const RunResult run = Run(orv::CtlCommand::kInstall, true);
+        ASSERT_EQ(run.code, 0) << run.err << run.out;
+        ExpectGameFolderEquals(Build());
     }
 }
 
