@@ -75,7 +75,7 @@ log_bytes() {  # sum of the body bytes in nginx's access log, optionally of path
 
 cold_cache() {  # writes dirty pages back and drops the page cache when allowed
   sync
-  if [ -w /proc/sys/vm/drop_caches ]; then echo 1 >/proc/sys/vm/drop_caches; fi
+  if [ -w /proc/sys/vm/drop_caches ]; then echo 1 >/proc/sys/vm/drop_caches 2>/dev/null || true; fi
 }
 
 if [ "$reuse" = 0 ]; then
