@@ -58,7 +58,13 @@ class FuzzToolkit {
         return window;
     }
 
-    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Delivers what the run posted (layout, polish and update requests), then deletes the
+    // closed windows. Leaving the other events queued made every later deletion scan a
+    // longer queue, and the entries slowed down the longer they ran.
+    static void Flush() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
   private:
     FuzzToolkit() {

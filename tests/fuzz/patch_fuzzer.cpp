@@ -43,8 +43,10 @@ struct Files {
 // The working folder and the old file, made once per process.
 const Files& WorkFiles() {
     static const Files files = [] {
-        char pattern[] = "/tmp/orv-patch-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        // The temporary folder honours TMPDIR, so a campaign can keep its files in memory.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orv-patch-fuzz-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
         if (made == nullptr) {
             std::abort();
         }

@@ -1,7 +1,7 @@
 // An update into a full volume: the update folder is a small tmpfs (a private mount
 // namespace; skipped where mounting is refused). The update fails with the no-space
-// message, the installed version stays as it was, and once there is room the next run
-// fetches only what is missing.
+// message, the installed version stays as it was and its game client (the stub) still
+// starts, and once there is room the next run fetches only what is missing.
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -10,23 +10,26 @@
 #include <cstring>
 #include <filesystem>
 
-#include "FlowFixture.h"
+#include "GamePlayFixture.h"
+#include "app/AppContext.h"
+#include "app/GameProcess.h"
 
 namespace orvtest {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(FlowFixture, FullUpdateVolumeFailsCleanlyAndResumes) {
+TEST_F(GamePlay, FullUpdateVolumeFailsCleanlyAndResumes) {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         GTEST_SKIP() << "no private mount namespace here (needs root): " << std::strerror(errno);
     }
-    const FileSet first = {{"ZEMA.exe", Content(20000, 81)},
-                           {"data/big.bin", Content(3 << 20, 82)}};
+    const std::string client = ReadFile(STUB_GAME_EXE);
+    ASSERT_FALSE(client.empty());
+    const FileSet first = {{"ZEMA.exe", client}, {"data/big.bin", Content(3 << 20, 82)}};
     FileSet second = first;
     second["data/big.bin"] = Content(3 << 20, 83);
-    second["ZEMA.exe"] = Content(20000, 84);
+    second["ZEMA.exe"] = client + "next version";  // bytes past the program's end are inert
     WriteBuild("10077_1_1", first);
     PublishGame("10077_1_1", {});
     SetGateAnswer(DefaultAnswer(0));
@@ -47,6 +50,11 @@ TEST_F(FlowFixture, FullUpdateVolumeFailsCleanlyAndResumes) {
     // The installed version is untouched and still the one the map names.
     ExpectGameFolderEquals(first);
     EXPECT_EQ(ReadFile(GameDir() + "/version_map.txt"), installedMap);
+    // ... and the installed client starts the way the launcher starts it.
+    orv::AppContext context;
+    EXPECT_GT(orv::LaunchGame(context, "empty", 0, GameDir(), "10077_1_1"), 0);
+    EXPECT_TRUE(WaitUntil([] { return orv::GameRunning(); }));
+    EndClient();
 
     const std::string record = ReadFile(update + "/data/big.bin.cfg");
     ASSERT_FALSE(record.empty());

@@ -8,54 +8,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "FlowFixture.h"
+#include "GamePlayFixture.h"
 #include "app/GameProcess.h"
-#include "support/TempDir.h"
 
 namespace orvtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Pred>
-bool WaitUntil(Pred done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-class GamePlay : public FlowFixture {
-  protected:
-    void SetUp() override {
-        previousRuntime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-        ::setenv("XDG_RUNTIME_DIR", xdg_.path().c_str(), 1);
-        FlowFixture::SetUp();
-    }
-    void TearDown() override {
-        // The stub ends on "exit"; it is this process's child, so it is reaped here.
-        if (fs::exists(GameDir() + "/argv.txt")) {
-            WriteFile(GameDir() + "/control.tmp", "exit\n");
-            fs::rename(GameDir() + "/control.tmp", GameDir() + "/control.txt");
-            EXPECT_TRUE(WaitUntil([] { return !orv::GameRunning(); }));
-        }
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        FlowFixture::TearDown();
-        if (previousRuntime_.empty()) {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        } else {
-            ::setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
-        }
-    }
-
-    TempDir xdg_;
-    std::string previousRuntime_;
-};
 
 TEST_F(GamePlay, StartsTheGameOnceAndRefusesASecondInstance) {
     WriteBuild("10077_1_5", {{"ZEMA.exe", ReadFile(STUB_GAME_EXE)}, {"data/a.txt", "a\n"}});
