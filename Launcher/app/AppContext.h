@@ -131,7 +131,8 @@ class AppContext {
     // Set by the thread that starts a game update, read by the worker.
     std::atomic<bool> enterGameWhenDone{false};
     // Set by the worker when a game flow computed the space its update or install needs
-    // on the game folder's volume (bytes; 0 while unknown), read by the install dialog.
+    // on the game folder's volume, or when the install dialog had a first install's need
+    // measured (bytes; 0 while unknown); read by the install dialog.
     std::atomic<uint64_t> gameSpaceNeed{0};
 
     // UI thread: titles, URL table and link buttons of the current language.

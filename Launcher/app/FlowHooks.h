@@ -83,6 +83,9 @@ struct FlowHooks {
     std::function<void(const std::string& report, const std::string& action,
                        const std::string& detail)>
         flowReport;
+    // Worker thread: the space a first install needs, measured from the game's remote
+    // map before a game folder is chosen; 0 when it cannot be measured.
+    std::function<uint64_t()> measureInstallNeed;
     // Any thread: bytes available to the caller on the volume of `path`; false when
     // it cannot be measured. Empty: the platform's query.
     std::function<bool(const std::string& path, uint64_t* available)> diskSpace;

@@ -4,6 +4,7 @@
 #include "patch/PatchExitFlag.h"
 #include "platform/Locale.h"
 #include "update/PreDownload.h"
+#include "update/UpdateSpace.h"
 
 namespace orv {
 
@@ -31,6 +32,7 @@ void MainThread::Start() {
                            flow_.preDownloadVersion, flow_.settings};
     };
     hooks.preDownloadRequest = [this](int request) { HandlePreDownloadRequest(flow_, request); };
+    hooks.measureInstallNeed = [this] { return MeasureInstallNeed(flow_); };
     // The worker's copy of the settings follows the player's changes.
     // A new game folder brings its installed version, which the view then shows.
     hooks.settingsApplied = [this](const EnvSettings& settings) {

@@ -1,5 +1,7 @@
 #include "ui/SetupPathForm.h"
 
+#include <QPointer>
+
 #include "app/AppContext.h"
 #include "platform/Disk.h"
 #include "ui/AssetText.h"
@@ -55,7 +57,10 @@ void SetupPathForm::InitWindow() {
     }
     uint64_t available = 0;
     if (AvailableSpace(context_, folder, &available)) {
-        ShowSpace(folder, available);
+        ShowSpace(available);
+    }
+    if (context_.gameSpaceNeed == 0) {
+        MeasureNeed();
     }
     AttachClick("btn_ok", [this](uikit::Control*) {
         Finish(true);
@@ -109,11 +114,34 @@ void SetupPathForm::ChooseFolder(const std::string& folder, bool store) {
     if (uikit::Control* label = FindControl("text_set_path")) {
         label->SetTextUtf8(path);
     }
-    ShowSpace(folder, available);
+    ShowSpace(available);
 }
 
-void SetupPathForm::ShowSpace(const std::string& folder, uint64_t available) {
-    (void)folder;
+void SetupPathForm::MeasureNeed() {
+    // The fixed figure shows until the worker has fetched the game's map; the window
+    // may be gone by then.
+    AppContext& context = context_;
+    QPointer<SetupPathForm> self(this);
+    context.PostToWorker([&context, self] {
+        const uint64_t need =
+            context.Hooks().measureInstallNeed ? context.Hooks().measureInstallNeed() : 0;
+        if (need == 0) {
+            return;
+        }
+        if (context.gameSpaceNeed == 0) {
+            context.gameSpaceNeed = need;  // a figure of the flow's own stays
+        }
+        context.PostToUi([self] {
+            if (self && !self->IsClosing() && self->shownSpace_) {
+                self->ShowSpace(self->available_);
+            }
+        });
+    });
+}
+
+void SetupPathForm::ShowSpace(uint64_t available) {
+    shownSpace_ = true;
+    available_ = available;
     const uint64_t needed = InstallSpaceNeed(context_);
     if (uikit::Control* need = FindControl("lable_need_space")) {
         const std::string format = GetToolkit()->Text("STRING_INSTALL_NEED_SPACE").toStdString();

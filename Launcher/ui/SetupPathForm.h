@@ -1,8 +1,10 @@
 #pragma once
 // The install-path window before a first installation: the folder the game goes to,
-// the button to pick another one, the space it needs and the space there is. Install
-// (or Return) answers true, the close button, Escape and the system close false; the
-// answer is posted after the window closed. UI thread only.
+// the button to pick another one, the space it needs and the space there is. Before
+// any game flow computed the need, the window shows the fixed figure and has the
+// worker measure the real one from the game's map, which replaces it when it comes.
+// Install (or Return) answers true, the close button, Escape and the system close
+// false; the answer is posted after the window closed. UI thread only.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -18,7 +20,7 @@ class AppContext;
 bool AvailableSpace(const AppContext& context, const std::string& path, uint64_t* available);
 
 // The space an install asks for on the game folder's volume: what the game flow last
-// computed, else the fixed 4 GiB.
+// computed or the window had measured, else the fixed 4 GiB.
 uint64_t InstallSpaceNeed(const AppContext& context);
 
 // The game folder a chosen folder gives: the folder, a separator unless it ends in one,
@@ -45,12 +47,17 @@ class SetupPathForm : public uikit::WindowImplBase {
     void ChooseFolder(const std::string& folder, bool store);
 
   private:
-    void ShowSpace(const std::string& folder, uint64_t available);
+    // Asks the worker for a first install's real need, and shows it when it comes.
+    void MeasureNeed();
+    // The need and `available`, the free space of the folder shown.
+    void ShowSpace(uint64_t available);
     void Finish(bool install);
 
     AppContext& context_;
     std::function<void()> stored_;
     std::function<void(bool)> answer_;
+    bool shownSpace_ = false;  // the space lines show a measured folder
+    uint64_t available_ = 0;   // that folder's free space
 };
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 // PrepareState's handling of the directory service's answer: the launcher's options
 // (silent on any failure) and the game's download addresses and inline map.
+#include "update/GateAnswer.h"
 #include "app/AppContext.h"
 #include "base/FileUtil.h"
 #include "base/Folders.h"
@@ -89,6 +90,27 @@ void PrepareState::TakeLauncherAnswer(int code, const std::string& body) {
     result = 1;
 }
 
+bool ReadGameAnswer(const std::string& body, GameAnswer* answer, std::string* error) {
+    Json::Value root;
+    std::string parseError;
+    if (!ParseJson(body, &root, &parseError)) {
+        *error = "Parse Failed:" + parseError;
+        return false;
+    }
+    const Json::Value& addresses = MemberOf(root, "DlcAddr");
+    if (addresses.isNull()) {
+        *error = "Invalid DlcAddr";
+        return false;
+    }
+    answer->addresses.clear();
+    if (!AddressList(addresses, "DlcAddr", &answer->addresses, error)) {
+        return false;
+    }
+    const Json::Value& inlineMap = MemberOf(root, "CDN");
+    answer->inlineMap = inlineMap.isString() ? inlineMap.asString() : std::string();
+    return true;
+}
+
 void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::string& body,
                                   const std::string& error) {
     result = -1;
@@ -98,35 +120,20 @@ void PrepareState::TakeGameAnswer(int code, const std::string& url, const std::s
         errorDetail = url;
         return;
     }
-    Json::Value root;
-    std::string parseError;
-    if (!ParseJson(body, &root, &parseError)) {
-        errorMessage = "Parse Failed:" + parseError;
+    GameAnswer answer;
+    if (!ReadGameAnswer(body, &answer, &errorMessage)) {
         errorDetail = ResponseDetail(body);
         return;
     }
-    const Json::Value& addresses = MemberOf(root, "DlcAddr");
-    if (addresses.isNull()) {
-        errorMessage = "Invalid DlcAddr";
-        errorDetail = ResponseDetail(body);
-        return;
-    }
-    std::vector<std::string> list;
-    std::string listError;
-    if (!AddressList(addresses, "DlcAddr", &list, &listError)) {
-        errorMessage = listError;
-        errorDetail = ResponseDetail(body);
-        return;
-    }
-    flow().Engine().Addresses().SetDownloadAddresses(list);
-    const Json::Value& inlineMap = MemberOf(root, "CDN");
+    flow().Engine().Addresses().SetDownloadAddresses(answer.addresses);
     // An inline map comes without its signature: signed releases fetch the map instead.
-    if (inlineMap.isString() && !ReleasesSigned(flow())) {
-        const std::string text = inlineMap.asString();
+    if (!answer.inlineMap.empty() && !ReleasesSigned(flow())) {
         // The first install has no game folder yet; the fetched map lives in it. A map
         // that cannot be written is fetched again by the flow.
-        if (ParseMapText(text, &flow().Versions().VersionKey(paths_.remoteKey), nullptr) &&
-            CreateDirectories(paths_.baseDir) && WriteRecordFile(paths_.tmpMapPath, text)) {
+        if (ParseMapText(answer.inlineMap, &flow().Versions().VersionKey(paths_.remoteKey),
+                         nullptr) &&
+            CreateDirectories(paths_.baseDir) &&
+            WriteRecordFile(paths_.tmpMapPath, answer.inlineMap)) {
             // The apply record is keyed by the remote version; keeping the old one here
             // would let a record of another target skip files that this one needs.
             ReadMapVersion(paths_.tmpMapPath, &flow().remoteGameVersion, "");

@@ -12,10 +12,14 @@
 #include "manifest/MapPath.h"
 #include "platform/Disk.h"
 #include "platform/FileStamp.h"
+#include "transfer/DownloadEngine.h"
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
 #include "update/GamePatchJobs.h"
+#include "update/GateAnswer.h"
+#include "update/PrepareState.h"
+#include "update/ReleaseCheck.h"
 
 namespace orv {
 
@@ -76,6 +80,40 @@ SpaceNeed GameSpaceNeed(Flow& flow) {
     const std::string gameVolume = platform::MountPoint(game);
     inputs.sameVolume = !gameVolume.empty() && gameVolume == platform::MountPoint(UpdateFolder());
     return ComputeSpaceNeed(inputs);
+}
+
+uint64_t MeasureInstallNeed(Flow& flow) {
+    if (!flow.Resting() || !flow.gameVersion.empty()) {
+        return 0;
+    }
+    const AppContext& context = flow.Context();
+    DownloadEngine& engine = flow.Engine();
+    engine.Addresses().SelectGate();
+    const RequestAnswer gate = engine.Requests().DownloadMemory(
+        GatePath(context.gate.GateKey, flow.gameVersion, context.udid, context.gate.QaGate), "");
+    GameAnswer answer;
+    std::string error;
+    if (!gate.answered || gate.code < 0 || !ReadGameAnswer(gate.body, &answer, &error)) {
+        return 0;
+    }
+    engine.Addresses().SetDownloadAddresses(answer.addresses);
+    VersionMap map;
+    // As in the flow, signed releases take no inline map (it carries no signature).
+    if (answer.inlineMap.empty() || ReleasesSigned(flow) ||
+        !ParseMapText(answer.inlineMap, &map, nullptr)) {
+        engine.Addresses().SelectDownload();
+        const RequestAnswer fetched = engine.Requests().DownloadMemory(kGameMapFile, "");
+        if (!fetched.answered || fetched.code < 0 || !ParseMapText(fetched.body, &map, nullptr)) {
+            return 0;
+        }
+    }
+    SpaceInputs inputs;
+    inputs.update = &map;
+    for (const auto& entry : map) {
+        AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
+    }
+    const SpaceNeed need = ComputeSpaceNeed(inputs);
+    return need.known ? need.game : 0;
 }
 
 std::vector<VolumeSpace> GameVolumeSpace(Flow& flow, const SpaceNeed& need) {

@@ -19,6 +19,14 @@ inline constexpr uint64_t kRequiredUpdateSpace = uint64_t(4) << 30;
 // with the sizes of the installed copies and of what the update folder already holds.
 SpaceNeed GameSpaceNeed(Flow& flow);
 
+// The space a first install needs on the game folder's volume, for the install-path
+// window before the player has chosen a folder: the game's directory answer and
+// version map are fetched into memory (nothing is written; the download addresses are
+// taken as the game flow takes them), and the need is that of the whole map less what
+// the update folder already holds. 0 when it cannot be measured: the flow is busy, a
+// game is installed, a request failed, or the map has no sizes.
+uint64_t MeasureInstallNeed(Flow& flow);
+
 // One volume to check: its mount point, the bytes needed and free there.
 struct VolumeSpace {
     std::string path;    // the folder measured

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,19 @@ TEST_F(MainWindowFlow, InstallsThroughTheSetupPathWithPauseAndResumeThenPlays) {
     const Json::Value held = Ask(R"({"cmd":"click","window":"Launcher","control":"btn_game"})");
     EXPECT_FALSE(held["ok"].asBool());
     EXPECT_NE(held["error"].asString().find("modal dialog is open"), std::string::npos) << held;
+    // Before any folder is chosen, the space needed is the build's size, measured from the
+    // published map, not the fixed figure.
+    uintmax_t buildBytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(build_)) {
+        buildBytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    char needText[32];
+    std::snprintf(needText, sizeof(needText), "%5.2fM", double(buildBytes) / (1 << 20));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Read("SetupPathForm", "lable_need_space")["text"].asString().find(needText) !=
+               std::string::npos;
+    })) << needText
+        << " / " << Read("SetupPathForm", "lable_need_space")["text"];
 
     // Another folder, picked in the folder picker: the game goes below it.
     const std::string games = root_ / "games";
