@@ -46,7 +46,7 @@ bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
             return false;
         }
     }
-    return true;
+    return !SharesWorkingFiles(update, error);
 }
 
 void CheckVersionState::Enter(State*) {

@@ -22,6 +22,9 @@ constexpr const char* kRecordNames[] = {
 };
 constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
 constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};
+// What the update folder holds beside a download of a name.
+constexpr const char* kWorkingSuffixes[] = {".cfg",  ".patch",     ".qgdiff",
+                                            ".part", ".patch.cfg", ".qgdiff.cfg"};
 
 bool Fail(std::string* why, const std::string& text) {
     if (why) {
@@ -49,6 +52,19 @@ bool IsReservedName(const std::string& name, const std::string& targetFolder, st
     for (const char* folder : kLauncherFolders) {
         if (IsInsideFolder(folder, target)) {
             return Fail(why, "name \"" + name + "\" lies in the launcher's folder " + folder);
+        }
+    }
+    return false;
+}
+
+bool SharesWorkingFiles(const VersionMap& update, std::string* why) {
+    for (const auto& entry : update) {
+        for (const char* suffix : kWorkingSuffixes) {
+            const std::string other = entry.first + suffix;
+            if (update.count(other) != 0) {
+                return Fail(why, "names \"" + entry.first + "\" and \"" + other +
+                                     "\" would share the launcher's working files");
+            }
         }
     }
     return false;

@@ -138,5 +138,21 @@ TEST_F(FlowFixture, MapNamingTheLaunchersRecordsFailsBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(LauncherDir() + "/update/apply_list.txt"));
 }
 
+// A build with "a.pak" and "a.pak.cfg": the second would download over the first's resume
+// record and be deleted with it. Refused before anything is fetched.
+TEST_F(FlowFixture, NamesSharingAWorkingFileFailBeforeAnythingIsFetched) {
+    WriteBuild("10077_1_1", {{"ZEMA.exe", Content(3000, 1)},
+                             {"data/a.pak", Content(5000, 2)},
+                             {"data/a.pak.cfg", Content(40, 3)}});
+    PublishGame("10077_1_1", {});
+    SetGateAnswer(DefaultAnswer(0));
+    const RunResult run = Run(orv::CtlCommand::kInstall, true);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("Invalid file name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"data/a.pak\" and \"data/a.pak.cfg\""), std::string::npos) << run.err;
+    EXPECT_EQ(server_.BodyBytesSent("/game/data/a.pak"), 0u);
+    EXPECT_EQ(server_.BodyBytesSent("/game/data/a.pak.cfg"), 0u);
+}
+
 }  // namespace
 }  // namespace orvtest

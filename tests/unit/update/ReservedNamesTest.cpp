@@ -49,5 +49,20 @@ TEST(ReservedNames, TheLaunchersRecordsAndFoldersAreRefused) {
     }
 }
 
+TEST(ReservedNames, NamesThatWouldShareAWorkingFileAreRefusedTogether) {
+    const VersionEntry any{"0123456789abcdef0123456789abcdef", 1};
+    for (const char* second : {"a.pak.cfg", "a.pak.patch", "a.pak.qgdiff", "a.pak.part",
+                               "a.pak.patch.cfg", "a.pak.qgdiff.cfg"}) {
+        const VersionMap update = {{"a.pak", any}, {second, any}, {"b.pak", any}};
+        std::string why;
+        EXPECT_TRUE(SharesWorkingFiles(update, &why)) << second;
+        EXPECT_NE(why.find(second), std::string::npos) << why;
+    }
+    // Each alone, or beside names that only look alike, is fine.
+    const VersionMap apart = {{"a.pak", any},     {"a.cfg", any},      {"a.pak.bak", any},
+                              {"b.pak.cfg", any}, {"data/a.pak", any}, {"a.pakcfg", any}};
+    EXPECT_FALSE(SharesWorkingFiles(apart, nullptr));
+}
+
 }  // namespace
 }  // namespace orv
