@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
+#include "manifest/HashCache.h"
 #include "manifest/MapPath.h"
+#include "platform/FileStamp.h"
 #include "update/ApplyRecord.h"
 #include "update/DownloadFilesState.h"
 #include "update/EnterGameState.h"
@@ -95,6 +98,28 @@ void CheckVersionState::SkipAppliedFiles() {
     for (const std::string& name : record.fileList) {
         update.erase(name);
     }
+    SkipFilesAlreadyNew(&update);
+}
+
+void CheckVersionState::SkipFilesAlreadyNew(VersionMap* update) {
+    // The apply stopped: files it moved in after the record's last write already have
+    // their new digest and are not fetched again. The hash cache spares the files that
+    // did not change since they were last hashed; only a size match is hashed at all.
+    HashCache cache;
+    const std::string cachePath = JoinPath(paths_.baseDir, kHashCacheFile);
+    cache.Load(cachePath);
+    for (auto it = update->begin(); it != update->end();) {
+        std::string path;
+        platform::FileStamp stamp;
+        std::string md5;
+        int32_t size = 0;
+        const bool alreadyNew = ResolveMapPath(paths_.baseDir, it->first, &path, nullptr) &&
+                                platform::StampOf(path, &stamp) &&
+                                stamp.size == uint64_t(it->second.size) &&
+                                cache.Md5Of(it->first, path, &md5, &size) && md5 == it->second.md5;
+        it = alreadyNew ? update->erase(it) : std::next(it);
+    }
+    cache.Save(cachePath);
 }
 
 void CheckVersionState::DropRemovedSkin() {

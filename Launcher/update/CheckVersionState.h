@@ -36,6 +36,8 @@ class CheckVersionState : public State {
 
   private:
     void SkipAppliedFiles();
+    // Drops from `update` the entries whose installed copy already has the new digest.
+    void SkipFilesAlreadyNew(VersionMap* update);
     void DropRemovedSkin();
     void StartFetching();
     void PromoteRemoteMap();

@@ -208,6 +208,26 @@ TEST_F(GameFlow, ApplyRecordOfTheSameVersionSkipsAppliedFiles) {
     EXPECT_GT(server_.Requests("/game/patchs/10077_1_1/ZEMA.exe.patch"), 0);
 }
 
+// A kill between a move and the record's next write: the files moved in since are
+// already new and are not fetched again; a same-size file with other bytes still is.
+TEST_F(GameFlow, FilesMovedInAfterTheRecordsLastWriteAreNotFetchedAgain) {
+    InstallFirst();
+    PublishSecond();
+    const FileSet second = SecondBuild();
+    WriteFile(GameDir() + "/data/small.txt", second.at("data/small.txt"));
+    WriteFile(GameDir() + "/data/new/added.bin", second.at("data/new/added.bin"));
+    std::string wrong = second.at("ZEMA.exe");
+    wrong[10] = char(wrong[10] ^ 1);
+    WriteFile(GameDir() + "/ZEMA.exe", wrong);
+    orv::ApplyRecord record{kV2, {"data/small.txt"}};
+    ASSERT_TRUE(orv::WriteApplyRecord(LauncherDir() + "/update/apply_list.txt", record));
+
+    const RunResult run = Run(orv::CtlCommand::kUpdate);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(second);
+    EXPECT_EQ(server_.Requests("/game/data/new/added.bin"), 0);
+}
+
 // An update stopped after a patched file was moved in but before the record said so:
 // the retry must not patch the new file again.
 TEST_F(GameFlow, RetryDoesNotPatchAnAlreadyNewFile) {
