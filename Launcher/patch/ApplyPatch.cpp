@@ -17,10 +17,15 @@ namespace orv {
 
 namespace {
 
-// New bytes are built in a buffer of this size and written out whenever it fills, and
-// old bytes are read through a window of kOldWindowBytes: both stay in the processor's
-// cache and cost few page faults, whatever the file sizes.
+// New bytes are built in a buffer of this size (of the new file's size when smaller)
+// and written out whenever it fills, and old bytes are read through a window of
+// kOldWindowBytes: both stay in the processor's cache and cost few page faults, whatever
+// the file sizes.
 constexpr size_t kOutBytes = size_t(1) << 20;
+
+size_t OutBytes(int64_t newSize) {
+    return size_t(std::clamp<int64_t>(newSize, 1, int64_t(kOutBytes)));
+}
 
 // The tuple loop of one application. New bytes are counted in chunks of
 // kPatchChunkBytes: write failures and the exit flag are looked at when a chunk is full
@@ -28,7 +33,8 @@ constexpr size_t kOutBytes = size_t(1) << 20;
 class StreamApplier {
   public:
     StreamApplier(const PatchImage& image, const PatchHeader& header, OldFileWindow* old,
-                  int64_t oldSize, std::FILE* newFile, uint8_t* out, const PatchOutput& output)
+                  int64_t oldSize, std::FILE* newFile, uint8_t* out, size_t outBytes,
+                  const PatchOutput& output)
         : header_(header),
           control_(image.bytes.get(), image.size),
           diff_(image.bytes.get(), image.size),
@@ -37,6 +43,7 @@ class StreamApplier {
           oldSize_(oldSize),
           newFile_(newFile),
           out_(out),
+          outBytes_(outBytes),
           output_(output) {
         control_.Seek(kPatchHeaderBytes);
         diff_.Seek(kPatchHeaderBytes + header.controlLength);
@@ -150,12 +157,12 @@ class StreamApplier {
 
     void Emit(const uint8_t* bytes, size_t length) {
         while (length > 0) {
-            const size_t part = std::min(length, kOutBytes - outLength_);
+            const size_t part = std::min(length, outBytes_ - outLength_);
             std::memcpy(out_ + outLength_, bytes, part);
             outLength_ += part;
             bytes += part;
             length -= part;
-            if (outLength_ == kOutBytes) {
+            if (outLength_ == outBytes_) {
                 WriteOut();
             }
         }
@@ -165,7 +172,7 @@ class StreamApplier {
     // file, each added to the byte at its own distance from `start`.
     bool EmitSum(const uint8_t* diff, int64_t start, size_t length) {
         while (length > 0) {
-            const size_t part = std::min({length, kOutBytes - outLength_, old_->Capacity()});
+            const size_t part = std::min({length, outBytes_ - outLength_, old_->Capacity()});
             uint8_t* target = out_ + outLength_;
             int64_t from = 0;
             int64_t to = 0;
@@ -186,7 +193,7 @@ class StreamApplier {
             diff += part;
             start += int64_t(part);
             length -= part;
-            if (outLength_ == kOutBytes) {
+            if (outLength_ == outBytes_) {
                 WriteOut();
             }
         }
@@ -201,6 +208,7 @@ class StreamApplier {
     const int64_t oldSize_;
     std::FILE* newFile_;
     uint8_t* out_;
+    const size_t outBytes_;
     const PatchOutput& output_;
     size_t outLength_ = 0;
     size_t chunkUsed_ = 0;
@@ -257,7 +265,7 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
         *error = 0;
         return kPatchDiffCut;
     }
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutBytes]);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[OutBytes(header.newSize)]);
     if (!out) {
         *error = 0;
         return kPatchFirstBufferError;
@@ -268,7 +276,8 @@ int ApplyPatch(const std::string& oldPath, const std::string& newPath, const std
         return kPatchSecondBufferError;
     }
     OldFileWindow window(oldFile.get(), oldSize, old.get(), OldWindowBytes(oldSize));
-    StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get(), output);
+    StreamApplier applier(image, header, &window, oldSize, newFile.get(), out.get(),
+                          OutBytes(header.newSize), output);
     const int cause = applier.Run();
     *error = cause;
     if (cause != 0) {

@@ -19,7 +19,7 @@ namespace orv {
 
 namespace {
 
-// Pieces shorter than this are gathered before they are written.
+// Pieces shorter than this (or than the new file) are gathered before they are written.
 constexpr size_t kStagingBytes = size_t(1) << 20;
 
 // What BuildInImage found.
@@ -136,12 +136,12 @@ TupleResult ApplyImage(PatchImage* image, const PatchHeader& header, const std::
 // patch of many short tuples does not cost a system call per piece.
 class PieceWriter {
   public:
-    PieceWriter(std::FILE* file, uint8_t* staging, const PatchOutput& output)
-        : file_(file), staging_(staging), output_(output) {}
+    PieceWriter(std::FILE* file, uint8_t* staging, size_t stagingBytes, const PatchOutput& output)
+        : file_(file), staging_(staging), stagingBytes_(stagingBytes), output_(output) {}
 
     // False once a write failed or was short.
     bool Add(const uint8_t* bytes, size_t length) {
-        if (length <= kStagingBytes - staged_) {
+        if (length <= stagingBytes_ - staged_) {
             std::memcpy(staging_ + staged_, bytes, length);
             staged_ += length;
             return true;
@@ -149,7 +149,7 @@ class PieceWriter {
         if (!Flush()) {
             return false;
         }
-        if (length < kStagingBytes) {
+        if (length < stagingBytes_) {
             return Add(bytes, length);
         }
         return Write(bytes, length);
@@ -175,6 +175,7 @@ class PieceWriter {
 
     std::FILE* file_;
     uint8_t* staging_;
+    const size_t stagingBytes_;  // the staging buffer's size
     const PatchOutput& output_;
     size_t staged_ = 0;
     size_t written_ = 0;
@@ -226,7 +227,8 @@ bool ClosedWhole(StdFile file, const std::string& path, bool complete, uint64_t 
 
 bool WriteNewFile(const std::string& path, const Blocks& blocks, const uint8_t* image,
                   const uint8_t* diffBase, int64_t size, const PatchOutput& output) {
-    std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[kStagingBytes]);
+    const size_t stagingBytes = size_t(std::clamp<int64_t>(size, 1, int64_t(kStagingBytes)));
+    std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[stagingBytes]);
     if (!staging) {
         std::printf("Failed to allocate memory for new\n");
         return false;
@@ -236,7 +238,7 @@ bool WriteNewFile(const std::string& path, const Blocks& blocks, const uint8_t* 
         std::printf("failed to write new file: %s\n", path.c_str());
         return false;
     }
-    PieceWriter writer(file.get(), staging.get(), output);
+    PieceWriter writer(file.get(), staging.get(), stagingBytes, output);
     const bool complete = WritePieces(blocks, image, diffBase, size, &writer);
     return ClosedWhole(std::move(file), path, complete, writer.Written(), size);
 }
