@@ -1,5 +1,7 @@
 #include "manifest/FileMd5.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -36,15 +38,21 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size,
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     Md5Digest digest;
     std::unique_ptr<Sha256Digest> second(sha256 ? new Sha256Digest : nullptr);
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBytes]);
+    // A small file gets a buffer one byte longer than itself: one read and the end.
+    struct stat info {};
+    const size_t bufferBytes =
+        ::fstat(::fileno(file.get()), &info) == 0 && info.st_size >= 0
+            ? size_t(std::min<uint64_t>(uint64_t(info.st_size) + 1, kReadBytes))
+            : kReadBytes;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferBytes]);
     uint64_t total = 0;
     for (;;) {
-        const size_t got = std::fread(buffer.get(), 1, kReadBytes, file.get());
+        const size_t got = std::fread(buffer.get(), 1, bufferBytes, file.get());
         if (!digest.Update(buffer.get(), got) || (second && !second->Update(buffer.get(), got))) {
             return false;
         }
         total += got;
-        if (got < kReadBytes) {
+        if (got < bufferBytes) {
             if (std::ferror(file.get())) {
                 return false;
             }
