@@ -5,7 +5,8 @@
 # published with orv-publish (patches on) and served by nginx on loopback (HTTP/1.1);
 # orvctl installs v1, then `orvctl update` to v2 is timed (download + apply). The peer:
 # `curl --parallel --parallel-max 5` fetching xdelta3 patches (xdelta3 -e -s old new) and
-# the changed whole files, then `xdelta3 -d` applying them. Checks that both results equal
+# the changed whole files, then `xdelta3 -d` applying them; also the same peer checking its
+# results' MD5s (md5sum -c) and, on top, syncing them to the disk, as the update does. Checks that both results equal
 # v2 and that the update fetched only the patches, the changed whole files and the small
 # version records (nginx access log). Prints Markdown tables.
 #
@@ -169,12 +170,17 @@ if [ ! -s "$peer/md5.txt" ]; then
   done <"$work/changes.txt" >"$peer/md5.tmp"
   mv "$peer/md5.tmp" "$peer/md5.txt"
 fi
-run_peer() {  # [check]: with "check", the peer also checks the results' MD5s
+run_peer() {  # [check|durable]: "check" also checks the results' MD5s; "durable" then
+  # also syncs each result to the disk (the update syncs a file before it moves it in)
   local fetch_apply="cd dl && curl -sSf --no-progress-meter --parallel --parallel-max 5 --create-dirs -K ../curl.cfg && cd .. && bash apply.sh"
   local label="curl --parallel-max 5 + xdelta3 -d"
-  if [ "${1:-}" = check ]; then
+  if [ -n "${1:-}" ]; then
     fetch_apply="$fetch_apply && md5sum --quiet -c md5.txt"
     label="$label + md5sum -c"
+  fi
+  if [ "${1:-}" = durable ]; then
+    fetch_apply="$fetch_apply && find out -type f -exec sync {} +"
+    label="$label + sync"
   fi
   : >"$cdn/server/access.log"
   rm -rf "$peer/dl" "$peer/out"
@@ -208,16 +214,18 @@ for run in $(seq "$runs"); do
   if [ $((run % 2)) = 1 ]; then
     run_peer
     run_peer check
+    run_peer durable
     run_orvctl "$run"
   else
     run_orvctl "$run"
+    run_peer durable
     run_peer check
     run_peer
   fi
 done
 echo
 orv_median=$(median orvctl)
-for peer_label in peer peercheck; do
+for peer_label in peer peercheck peerdurable; do
   peer_median=$(median "$peer_label")
   echo "median wall time: orvctl update $orv_median s, $peer_label $peer_median s," \
     "ratio $(awk "BEGIN { printf \"%.2f\", $orv_median / $peer_median }")"
