@@ -1,5 +1,7 @@
 #include "uikit/qt/AttributeText.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace uikit {
@@ -7,6 +9,10 @@ namespace uikit {
 bool ParseBool(const QString& value) {
     const QString text = value.trimmed().toLower();
     return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+int ParseLength(const QString& value) {
+    return int(std::clamp<qlonglong>(value.trimmed().toLongLong(), -kMaxLength, kMaxLength));
 }
 
 bool ParseInts(const QString& value, int* out, int count) {
@@ -19,10 +25,11 @@ bool ParseInts(const QString& value, int* out, int count) {
     }
     for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
-        out[i] = parts[i].trimmed().toInt(&ok);
+        const qlonglong part = parts[i].trimmed().toLongLong(&ok);
         if (!ok) {
             return false;
         }
+        out[i] = int(std::clamp<qlonglong>(part, -kMaxLength, kMaxLength));
     }
     return true;
 }

@@ -9,11 +9,19 @@
 
 namespace uikit {
 
+// The largest length a layout may give (Qt's own limit for a widget's size). Lengths
+// beyond it are taken as it, so no sum or difference of a few lengths overflows an int.
+inline constexpr int kMaxLength = 16777215;
+
+// An integer length: the text's value clamped to [-kMaxLength, kMaxLength]; 0 when it is
+// not an integer.
+int ParseLength(const QString& value);
+
 // "true" or "1" (any case).
 bool ParseBool(const QString& value);
 
-// Up to `count` comma-separated integers into out[]; missing ones become 0. False when a
-// part is not an integer or there are more than `count` parts.
+// Up to `count` comma-separated lengths (ParseLength's range) into out[]; missing ones
+// become 0. False when a part is not an integer or there are more than `count` parts.
 bool ParseInts(const QString& value, int* out, int count);
 
 // "left,top,right,bottom" as margins.

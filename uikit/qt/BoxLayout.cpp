@@ -2,7 +2,10 @@
 
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 
+#include "uikit/qt/AttributeText.h"
 #include "uikit/qt/Control.h"
 
 namespace uikit {
@@ -85,7 +88,10 @@ QLayoutItem* BoxLayout::takeAt(int index) {
 }
 
 BoxLayout::Need BoxLayout::Measure(bool useHints) const {
-    Need need;
+    // Summed in 64 bits: each length is bounded, but a box may hold many children.
+    int64_t main = 0;
+    int64_t cross = 0;
+    int autos = 0;
     int shown = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty() || IsFloating(item)) {
@@ -93,20 +99,24 @@ BoxLayout::Need BoxLayout::Measure(bool useHints) const {
         }
         ++shown;
         const ChildSize size = SizeOf(item, vertical_);
-        int main = size.fixedMain;
-        int cross = size.fixedCross;
+        int64_t itemMain = size.fixedMain;
+        int64_t itemCross = size.fixedCross;
         const QSize hint = item->widget() ? item->widget()->sizeHint() : item->sizeHint();
-        if (main == 0) {
-            ++need.autos;
-            main = useHints ? std::max(0, vertical_ ? hint.height() : hint.width()) : 0;
+        if (itemMain == 0) {
+            ++autos;
+            itemMain = useHints ? std::max(0, vertical_ ? hint.height() : hint.width()) : 0;
         }
-        if (cross == 0) {
-            cross = std::max(0, vertical_ ? hint.width() : hint.height());
+        if (itemCross == 0) {
+            itemCross = std::max(0, vertical_ ? hint.width() : hint.height());
         }
-        need.main += main + size.marginMain;
-        need.cross = std::max(need.cross, cross + size.marginCross);
+        main += itemMain + size.marginMain;
+        cross = std::max(cross, itemCross + size.marginCross);
     }
-    need.main += spacing() * std::max(0, shown - 1);
+    main += int64_t(spacing()) * std::max(0, shown - 1);
+    Need need;
+    need.main = int(std::clamp<int64_t>(main, 0, kMaxLength));
+    need.cross = int(std::clamp<int64_t>(cross, 0, kMaxLength));
+    need.autos = autos;
     return need;
 }
 
@@ -146,7 +156,7 @@ void BoxLayout::setGeometry(const QRect& rect) {
                                               : (childAlignment_ & Qt::AlignHorizontal_Mask);
     const Qt::Alignment crossAlign = vertical_ ? (childAlignment_ & Qt::AlignHorizontal_Mask)
                                                : (childAlignment_ & Qt::AlignVertical_Mask);
-    int position = vertical_ ? area.top() : area.left();
+    int64_t position = vertical_ ? area.top() : area.left();
     if (need.autos == 0 && (mainAlign & (Qt::AlignHCenter | Qt::AlignVCenter))) {
         position += free / 2;
     } else if (need.autos == 0 && (mainAlign & (Qt::AlignRight | Qt::AlignBottom))) {
@@ -181,10 +191,11 @@ void BoxLayout::setGeometry(const QRect& rect) {
         } else if (crossAlign & (Qt::AlignRight | Qt::AlignBottom)) {
             across += room - cross;
         }
-        const int along = position + size.marginBefore;
+        const int along =
+            int(std::clamp<int64_t>(position + size.marginBefore, -kMaxLength, kMaxLength));
         place(item,
               vertical_ ? QRect(across, along, cross, main) : QRect(along, across, main, cross));
-        position += main + size.marginMain + spacing();
+        position += int64_t(main) + size.marginMain + spacing();
     }
 }
 

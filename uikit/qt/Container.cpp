@@ -13,7 +13,7 @@ void Container::SetAttribute(const QString& name, const QString& value) {
     if (name == QLatin1String("padding") || name == QLatin1String("inset")) {
         layout_->setContentsMargins(ParseMargins(value));
     } else if (name == QLatin1String("childpadding")) {
-        layout_->setSpacing(std::max(0, value.toInt()));
+        layout_->setSpacing(std::max(0, ParseLength(value)));
     } else if (name == QLatin1String("childalign")) {
         Qt::Alignment alignment = lower == QLatin1String("center")  ? Qt::AlignHCenter
                                   : lower == QLatin1String("right") ? Qt::AlignRight

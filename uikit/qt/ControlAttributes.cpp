@@ -21,9 +21,9 @@ void Control::SetAttribute(const QString& name, const QString& value) {
     if (name == QLatin1String("name")) {
         setObjectName(value);
     } else if (name == QLatin1String("width")) {
-        SetFixedWidth(value.toInt());
+        SetFixedWidth(ParseLength(value));
     } else if (name == QLatin1String("height")) {
-        SetFixedHeight(value.toInt());
+        SetFixedHeight(ParseLength(value));
     } else if (name == QLatin1String("margin")) {
         margin_ = ParseMargins(value);
         updateGeometry();
@@ -49,7 +49,7 @@ void Control::SetAttribute(const QString& name, const QString& value) {
         ResolveColour(value, &borderColour_);
         update();
     } else if (name == QLatin1String("bordersize")) {
-        borderSize_ = value.toInt();
+        borderSize_ = ParseLength(value);
         update();
     } else if (name == QLatin1String("bkimage")) {
         SetBkImage(value);

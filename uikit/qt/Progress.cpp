@@ -53,7 +53,7 @@ void Progress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintBackground(painter);
     const double fraction =
-        max_ > min_ ? static_cast<double>(value_ - min_) / static_cast<double>(max_ - min_) : 0.0;
+        max_ > min_ ? (double(value_) - double(min_)) / (double(max_) - double(min_)) : 0.0;
     QRect filled = rect();
     if (horizontal_) {
         filled.setWidth(static_cast<int>(filled.width() * fraction + 0.5));

@@ -1,6 +1,7 @@
 // Bad skins: the window still opens with what could be built, and each problem is
 // reported once on stderr with its file and line.
 #include "ToolkitTestSupport.h"
+#include "uikit/qt/AttributeText.h"
 
 namespace {
 
@@ -101,6 +102,36 @@ TEST(BadInput, ControlFactoryMakesUnknownElements) {
     EXPECT_EQ(asked, std::vector<QString>{"CefControl"});
     ASSERT_NE(window->FindControl("web"), nullptr);
     EXPECT_EQ(window->FindControl("web")->FixedWidth(), 30);
+}
+
+// Lengths past any screen are taken as the largest one, and a box of many such children
+// is laid out without an integer overflowing (the sanitizer build stops on one).
+TEST(BadInput, HugeLengthsAreClampedAndLaidOut) {
+    std::string children;
+    for (int i = 0; i < 200; ++i) {
+        children += i == 0 ? "<Control name=\"wide\" " : "<Control ";
+        children +=
+            "width=\"00000001734211103\" height=\"95555555555555556\" "
+            "margin=\"2000000000,2000000000,2000000000,2000000000\"/>";
+    }
+    TempSkin temp;
+    temp.Write("themes/default/w/skin.xml",
+               "<Window size=\"300,200\"><HBox name=\"row\" childpadding=\"2147483647\" "
+               "padding=\"-2147483648,0,2147483647,0\"><Control name=\"c\" "
+               "width=\"-99999999999\" pos=\"-2147483648,0,2147483647,10\"/>" +
+                   children + "</HBox></Window>");
+    SkinToolkit skin(temp.Folder());
+    auto* window = skin.Open("w", "skin.xml");
+    ASSERT_NE(window->FindControl("c"), nullptr);
+    window->resize(300, 200);
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    // A negative width is none; the position's width is then the clamped difference.
+    EXPECT_EQ(window->FindControl("c")->FixedWidth(), 2 * uikit::kMaxLength);
+    EXPECT_EQ(window->FindControl("wide")->FixedWidth(), uikit::kMaxLength);
+    const QSize hint = window->FindControl("row")->sizeHint();
+    EXPECT_LE(hint.width(), 3 * uikit::kMaxLength);
+    EXPECT_GE(hint.width(), 0);
 }
 
 }  // namespace
