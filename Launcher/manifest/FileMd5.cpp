@@ -1,11 +1,10 @@
 #include "manifest/FileMd5.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -39,11 +38,10 @@ bool DigestFile(const std::string& path, std::string* md5, uint64_t* size,
     Md5Digest digest;
     std::unique_ptr<Sha256Digest> second(sha256 ? new Sha256Digest : nullptr);
     // A small file gets a buffer one byte longer than itself: one read and the end.
-    struct stat info {};
+    std::error_code sizeError;
+    const uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
     const size_t bufferBytes =
-        ::fstat(::fileno(file.get()), &info) == 0 && info.st_size >= 0
-            ? size_t(std::min<uint64_t>(uint64_t(info.st_size) + 1, kReadBytes))
-            : kReadBytes;
+        sizeError ? kReadBytes : size_t(std::min<uintmax_t>(fileSize + 1, kReadBytes));
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferBytes]);
     uint64_t total = 0;
     for (;;) {
