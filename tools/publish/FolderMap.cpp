@@ -26,25 +26,36 @@ bool MakeParent(const std::string& path, std::string* error) {
 
 }  // namespace
 
-bool HashFolder(const std::string& folder, VersionMap* map, std::string* error) {
-    map->clear();
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+    names->clear();
     std::error_code code;
     fs::recursive_directory_iterator it(folder, code);
     for (; !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
-        if (!it->is_regular_file(code)) {
-            continue;
+        if (it->is_regular_file(code)) {
+            names->push_back(it->path().lexically_relative(folder).generic_string());
         }
-        const std::string path = it->path().string();
+    }
+    if (code) {
+        *error = "cannot list " + folder + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+bool HashFolder(const std::string& folder, VersionMap* map, std::string* error) {
+    map->clear();
+    std::vector<std::string> names;
+    if (!ListFolder(folder, &names, error)) {
+        return false;
+    }
+    for (const std::string& name : names) {
+        const std::string path = (fs::path(folder) / name).string();
         VersionEntry entry;
         if (!FileMd5(path, &entry.md5, &entry.size)) {
             *error = "cannot hash " + path;
             return false;
         }
-        (*map)[it->path().lexically_relative(folder).generic_string()] = entry;
-    }
-    if (code) {
-        *error = "cannot list " + folder + ": " + code.message();
-        return false;
+        (*map)[name] = entry;
     }
     return true;
 }

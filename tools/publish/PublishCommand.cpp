@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildNames.h"
 #include "DevServer.h"
 #include "FolderMap.h"
 #include "GateAnswers.h"
 #include "ProductTree.h"
 #include "ReleaseSigning.h"
+#include "base/Folders.h"
 
 namespace orv {
 
@@ -145,6 +147,15 @@ bool Build(BuildOptions options, std::string* error) {
     const std::string out = options.out;
     if (options.bases.empty()) {
         options.bases.push_back("http://127.0.0.1:8080");
+    }
+    // A build every launcher would refuse is not published, and the earlier tree stays.
+    const bool namesOk =
+        CheckBuildNames(options.game.folder, kDefaultGameFolderName, error) &&
+        (options.launcher.folder.empty() || CheckBuildNames(options.launcher.folder, ".", error)) &&
+        (options.next.folder.empty() ||
+         CheckBuildNames(options.next.folder, kDefaultGameFolderName, error));
+    if (!namesOk) {
+        return false;
     }
     // A product folder is written afresh, so files of an earlier run do not linger.
     for (const char* product : {"game", "launcher", "predownload", "gate"}) {

@@ -173,6 +173,35 @@ TEST_F(PublishTreeTest, GateAnswersParseWithTheLauncherReaders) {
     EXPECT_TRUE(others["ActivityAddr"].isString());
 }
 
+// A build with a name the launcher would refuse in an update is not published: the
+// command fails naming the file, and the tree of the last good build stays as it was.
+TEST_F(PublishTreeTest, NamesTheLauncherRefusesAreNotPublished) {
+    ASSERT_EQ(Publish(), 0);
+    const std::string map = ReadFile(dir_ / "out/game/version_map.txt");
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"v2/data/a.pak.cfg", "\"data/a.pak\" and \"data/a.pak.cfg\""},
+        {"v3/data/b.pak.qgdiff", "\"data/b.pak\" and \"data/b.pak.qgdiff\""},
+        {"v2/version_map.txt", "\"version_map.txt\" is a record of the launcher"},
+        {"v2/data/two\nlines.txt", "control character"},
+        {"l2/save/Log.json", "\"save/Log.json\" lies in the launcher's folder"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.file);
+        Put(dir_ / bad.file, "x");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Publish(), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("the launcher would refuse this build"), std::string::npos) << err;
+        EXPECT_NE(err.find(bad.why), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(dir_ / "out/game/version_map.txt"), map);
+        std::filesystem::remove(dir_ / bad.file);
+    }
+    EXPECT_EQ(Publish(), 0);
+}
+
 TEST_F(PublishTreeTest, UsageErrors) {
     EXPECT_EQ(orv::PublishMain({}), 2);
     EXPECT_EQ(orv::PublishMain({"build", dir_ / "out"}), 2);
