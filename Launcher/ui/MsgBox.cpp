@@ -18,6 +18,18 @@ constexpr const char* kSecondaryClass = "btn_secondary";
 MsgBox::MsgBox(uikit::Toolkit* toolkit, MsgBoxTexts texts, std::function<void(bool yes)> answer)
     : WindowImplBase(toolkit), texts_(std::move(texts)), answer_(std::move(answer)) {}
 
+std::vector<std::pair<std::string, std::string>> MsgBox::InsertedParams() const {
+    std::vector<std::pair<std::string, std::string>> params = texts_.contentParams;
+    // In a right-to-left sentence each value (a path, a size) is set apart as an isolate
+    // (U+2068 ... U+2069), so it keeps its own reading order: "/home" stays "/home".
+    if (layoutDirection() == Qt::RightToLeft) {
+        for (auto& param : params) {
+            param.second = "\u2068" + param.second + "\u2069";
+        }
+    }
+    return params;
+}
+
 void MsgBox::InitWindow() {
     if (uikit::Control* title = FindControl("title")) {
         title->SetTextId(QString::fromStdString(texts_.titleId));
@@ -30,7 +42,7 @@ void MsgBox::InitWindow() {
         } else {
             const std::string text =
                 GetToolkit()->Text(QString::fromStdString(texts_.contentId)).toStdString();
-            content->SetTextUtf8(FillParams(text, texts_.contentParams));
+            content->SetTextUtf8(FillParams(text, InsertedParams()));
         }
     }
     if (uikit::Control* detail = FindControl("detail")) {

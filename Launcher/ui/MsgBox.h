@@ -43,6 +43,8 @@ class MsgBox : public uikit::WindowImplBase {
 
   private:
     void Answer(bool yes);
+    // The content's values, as they are inserted into its text.
+    std::vector<std::pair<std::string, std::string>> InsertedParams() const;
 
     MsgBoxTexts texts_;
     std::function<void(bool yes)> answer_;

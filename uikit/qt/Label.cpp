@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "uikit/qt/AttributeText.h"
+#include "uikit/qt/TextDirection.h"
 
 namespace uikit {
 
@@ -85,6 +86,10 @@ void Label::PaintText(QPainter& painter) {
         return;
     }
     painter.setPen(CurrentTextColour());
+    // A widget's painter lays text out left to right; an Arabic sentence with figures and
+    // Latin units needs its own direction, or its punctuation and figures land on the
+    // wrong side.
+    painter.setLayoutDirection(ParagraphDirection(Text(), layoutDirection()));
     QString text = Text();
     // Left and right trade places in a right-to-left window.
     int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::Alignment(align_)));

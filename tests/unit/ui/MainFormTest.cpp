@@ -114,6 +114,30 @@ TEST_F(MainFormTest, APauseAnsweredAfterARefreshKeepsTheLastValues) {
     EXPECT_TRUE(speed->Text().contains("0.00KB")) << speed->Text().toStdString();
 }
 
+// A path or a size inserted into an Arabic sentence is set apart as an isolate, so the
+// path's leading "/" is not moved to its end; left-to-right languages get the plain value.
+TEST_F(MainFormTest, MessageValuesAreIsolatedInRightToLeftSentences) {
+    MessageBoxRequest request;
+    request.titleId = "STRING_NOTICE";
+    request.contentId = "STRING_ERROR_NEED_DISKSPACE_R";
+    request.contentParams = {{"p1", "/games"}, {"p2", "4.00G"}};
+    const struct {
+        const char* language;
+        const char* path;
+    } cases[] = {{"en", "/games"}, {"ar", "\u2068/games\u2069"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        toolkit_->SetLanguage(c.language);
+        form_->ShowMessageBox(request);
+        uikit::WindowImplBase* box = OpenWindow("MsgBox");
+        ASSERT_NE(box, nullptr);
+        const QString content = box->FindControl("content")->Text();
+        EXPECT_TRUE(content.contains(QString::fromUtf8(c.path))) << content.toStdString();
+        box->Close(0);
+        RunEvents();
+    }
+}
+
 TEST_F(MainFormTest, FlowMessageBoxIsShownAndAnsweredAfterItClosed) {
     int answers = 0;
     bool answer = true;

@@ -1,6 +1,11 @@
 // Right-to-left languages: a window is laid out mirrored, from its creation or after a
 // language switch, and label text aligned to the start goes to the right.
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+
 #include "ToolkitTestSupport.h"
+#include "uikit/qt/Label.h"
 
 namespace {
 
@@ -51,6 +56,49 @@ TEST(RightToLeft, ArabicMirrorsBoxesFromTheStartAndAfterASwitch) {
     EXPECT_EQ(Lefts(window, {"first", "second", "rest"}), cases[1].lefts);
     ASSERT_TRUE(skin.toolkit.SetLanguage("en"));
     EXPECT_EQ(Lefts(window, {"first", "second", "rest"}), cases[0].lefts);
+}
+
+// `text` painted over `background` by a plain painter laid out in `direction`, aligned to
+// the start of the label's window.
+QImage Reference(QImage background, const uikit::Label& label, const QString& text,
+                 Qt::LayoutDirection direction) {
+    QPainter painter(&background);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.setLayoutDirection(direction);
+    const Qt::Alignment start =
+        QStyle::visualAlignment(label.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
+    painter.drawText(label.rect(), static_cast<int>(start), text);
+    painter.end();
+    return background;
+}
+
+// In a right-to-left window an Arabic sentence with figures and a Latin unit is one
+// right-to-left line (the colon follows the Arabic word, the figures stay with their unit),
+// and a path shown alone stays a left-to-right line (its leading "/" stays in front).
+TEST(RightToLeft, LabelTextIsLaidOutInItsOwnDirection) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    const struct {
+        QString text;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {QString::fromUtf8("\u0627\u0644\u0633\u0631\u0639\u0629: 12.50M/S"), Qt::RightToLeft},
+        {QStringLiteral("/tmp/Orvanta Game"), Qt::LeftToRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* label = new uikit::Label(&window);
+        label->setGeometry(0, 0, 400, 40);
+        // Painted the way the screen and grab() paint, whose painters start left to right.
+        const QImage background = label->grab().toImage();
+        const QImage rightToLeft = Reference(background, *label, c.text, Qt::RightToLeft);
+        const QImage leftToRight = Reference(background, *label, c.text, Qt::LeftToRight);
+        ASSERT_NE(rightToLeft, leftToRight) << "the text reads the same both ways";
+        label->SetText(c.text);
+        EXPECT_EQ(label->grab().toImage(),
+                  c.direction == Qt::RightToLeft ? rightToLeft : leftToRight);
+    }
 }
 
 }  // namespace
