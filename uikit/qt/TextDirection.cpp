@@ -9,7 +9,19 @@ Qt::LayoutDirection DirectionOfLanguage(const std::string& code) {
 }
 
 Qt::LayoutDirection ParagraphDirection(const QString& text, Qt::LayoutDirection fallback) {
+    int isolates = 0;  // letters inside an isolate (U+2066..U+2068 to U+2069) do not count
     for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x2066 && c <= 0x2068) {
+            ++isolates;
+            continue;
+        }
+        if (c == 0x2069) {
+            isolates = isolates > 0 ? isolates - 1 : 0;
+            continue;
+        }
+        if (isolates > 0) {
+            continue;
+        }
         switch (QChar::direction(c)) {
             case QChar::DirL:
                 return Qt::LeftToRight;

@@ -6,6 +6,7 @@
 
 #include "ToolkitTestSupport.h"
 #include "uikit/qt/Label.h"
+#include "uikit/qt/TextDirection.h"
 
 namespace {
 
@@ -98,6 +99,28 @@ TEST(RightToLeft, LabelTextIsLaidOutInItsOwnDirection) {
         label->SetText(c.text);
         EXPECT_EQ(label->grab().toImage(),
                   c.direction == Qt::RightToLeft ? rightToLeft : leftToRight);
+    }
+}
+
+// A line's direction is that of its first letter that has one; figures and punctuation
+// alone take the window's, and a value set apart as an isolate does not decide it.
+TEST(RightToLeft, LineDirectionFollowsTheFirstLetterOutsideIsolates) {
+    const struct {
+        const char* text;
+        Qt::LayoutDirection fallback;
+        Qt::LayoutDirection expected;
+    } cases[] = {
+        {"\u0627\u0644\u0633\u0631\u0639\u0629: 12.50M/S", Qt::LeftToRight, Qt::RightToLeft},
+        {"/tmp/Orvanta Game", Qt::RightToLeft, Qt::LeftToRight},
+        {"( 1.10G/ 3.20G)", Qt::RightToLeft, Qt::LeftToRight},
+        {"01:02:05", Qt::RightToLeft, Qt::RightToLeft},
+        {"01:02:05", Qt::LeftToRight, Qt::LeftToRight},
+        {"\u2068/home\u2069 \u0627\u0644\u0642\u0631\u0635", Qt::LeftToRight, Qt::RightToLeft},
+        {"\u2068\u2066a\u2069\u0627\u2069 b", Qt::RightToLeft, Qt::LeftToRight},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(uikit::ParagraphDirection(QString::fromUtf8(c.text), c.fallback), c.expected)
+            << c.text;
     }
 }
 
