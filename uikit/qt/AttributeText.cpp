@@ -1,7 +1,5 @@
 #include "uikit/qt/AttributeText.h"
 
-#include <algorithm>
-
 #include <QStringList>
 
 namespace uikit {
@@ -12,7 +10,7 @@ bool ParseBool(const QString& value) {
 }
 
 int ParseLength(const QString& value) {
-    return int(std::clamp<qlonglong>(value.trimmed().toLongLong(), -kMaxLength, kMaxLength));
+    return ClampLength(value.trimmed().toLongLong());
 }
 
 bool ParseInts(const QString& value, int* out, int count) {
@@ -29,7 +27,7 @@ bool ParseInts(const QString& value, int* out, int count) {
         if (!ok) {
             return false;
         }
-        out[i] = int(std::clamp<qlonglong>(part, -kMaxLength, kMaxLength));
+        out[i] = ClampLength(part);
     }
     return true;
 }

@@ -13,6 +13,11 @@ namespace uikit {
 // beyond it are taken as it, so no sum or difference of a few lengths overflows an int.
 inline constexpr int kMaxLength = 16777215;
 
+// `value` clamped to [-kMaxLength, kMaxLength].
+inline int ClampLength(long long value) {
+    return int(value < -kMaxLength ? -kMaxLength : value > kMaxLength ? kMaxLength : value);
+}
+
 // An integer length: the text's value clamped to [-kMaxLength, kMaxLength]; 0 when it is
 // not an integer.
 int ParseLength(const QString& value);

@@ -191,8 +191,7 @@ void BoxLayout::setGeometry(const QRect& rect) {
         } else if (crossAlign & (Qt::AlignRight | Qt::AlignBottom)) {
             across += room - cross;
         }
-        const int along =
-            int(std::clamp<int64_t>(position + size.marginBefore, -kMaxLength, kMaxLength));
+        const int along = ClampLength(position + size.marginBefore);
         place(item,
               vertical_ ? QRect(across, along, cross, main) : QRect(along, across, main, cross));
         position += int64_t(main) + size.marginMain + spacing();

@@ -86,11 +86,11 @@ void Label::PaintText(QPainter& painter) {
         return;
     }
     painter.setPen(CurrentTextColour());
+    QString text = Text();
     // A widget's painter lays text out left to right; an Arabic sentence with figures and
     // Latin units needs its own direction, or its punctuation and figures land on the
     // wrong side.
-    painter.setLayoutDirection(ParagraphDirection(Text(), layoutDirection()));
-    QString text = Text();
+    painter.setLayoutDirection(ParagraphDirection(text, layoutDirection()));
     // Left and right trade places in a right-to-left window.
     int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::Alignment(align_)));
     if (multiline_) {

@@ -1,7 +1,5 @@
 #include "uikit/qt/TextDirection.h"
 
-#include <QList>
-
 namespace uikit {
 
 Qt::LayoutDirection DirectionOfLanguage(const std::string& code) {
@@ -10,7 +8,12 @@ Qt::LayoutDirection DirectionOfLanguage(const std::string& code) {
 
 Qt::LayoutDirection ParagraphDirection(const QString& text, Qt::LayoutDirection fallback) {
     int isolates = 0;  // letters inside an isolate (U+2066..U+2068 to U+2069) do not count
-    for (const char32_t c : text.toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         if (c >= 0x2066 && c <= 0x2068) {
             ++isolates;
             continue;
