@@ -23,4 +23,9 @@ bool StartWriteback(int fd);
 // or the flush fails.
 bool SyncFolder(const std::string& folder);
 
+// Renames `from` to `to` (replacing a file there) and returns once the new name is on
+// the disk: a rename and a flush of the folder of `to`, or a write-through move on
+// Windows. False when the rename fails (nothing changed) or its flush does.
+bool RenameDurably(const std::string& from, const std::string& to);
+
 }  // namespace platform
