@@ -57,7 +57,8 @@ bool ReadOpenFile(int fd, uint64_t count, std::string* out) {
     }
     size_t done = 0;
     while (ok && done < bytes.size()) {
-        const unsigned int want = static_cast<unsigned int>(std::min<size_t>(bytes.size() - done, INT_MAX));
+        const unsigned int want =
+            static_cast<unsigned int>(std::min<size_t>(bytes.size() - done, INT_MAX));
         const int got = ::_read(fd, bytes.data() + done, want);
         if (got > 0) {
             done += static_cast<size_t>(got);

@@ -25,8 +25,7 @@ bool FromHandle(HANDLE file, FileStamp* stamp) {
     FILE_STANDARD_INFO standard{};
     if (::GetFileType(file) != FILE_TYPE_DISK || ::GetFileInformationByHandle(file, &info) == 0 ||
         ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)) == 0 ||
-        ::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)) ==
-            0 ||
+        ::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)) == 0 ||
         standard.Directory) {
         return false;
     }

@@ -20,9 +20,10 @@ std::string UserCountry() {
         return "";
     }
     std::string country = win32::Narrow(name, std::size_t(got - 1));
-    const bool valid = country.size() <= 3 && std::all_of(country.begin(), country.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) != 0;
-                       });
+    const bool valid =
+        country.size() <= 3 && std::all_of(country.begin(), country.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        });
     if (!valid) {
         return "";
     }

@@ -1,7 +1,9 @@
 #include "platform/Paths.h"
 
-#include <shlobj.h>
+// windows.h comes first: the other Windows headers build on it.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -53,8 +53,8 @@ class StandardHandles {
             HANDLE own = ::GetStdHandle(which);
             HANDLE copy = nullptr;
             if (own != nullptr && own != INVALID_HANDLE_VALUE &&
-                ::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0,
-                                  TRUE, DUPLICATE_SAME_ACCESS) != 0) {
+                ::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &copy, 0, TRUE,
+                                  DUPLICATE_SAME_ACCESS) != 0) {
                 copies_.push_back(copy);
             } else {
                 copy = nullptr;
@@ -87,9 +87,8 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         return -1;
     }
     // A relative path names a file below our current directory, not below `folder`.
-    const std::filesystem::path path = HasSeparator(wideProgram)
-                                           ? win32::PathOf(AbsolutePath(program))
-                                           : SearchPath(wideProgram);
+    const std::filesystem::path path =
+        HasSeparator(wideProgram) ? win32::PathOf(AbsolutePath(program)) : SearchPath(wideProgram);
     std::vector<std::wstring> wideArgs;
     for (const std::string& arg : args) {
         wideArgs.push_back(win32::Widen(arg));
@@ -105,12 +104,11 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<unsigned char> attributes(size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
-    const bool inherit =
-        !handles.List().empty() && size != 0 &&
-        ::InitializeProcThreadAttributeList(list, 1, 0, &size) != 0 &&
-        ::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                    handles.List().data(),
-                                    handles.List().size() * sizeof(HANDLE), nullptr, nullptr) != 0;
+    const bool inherit = !handles.List().empty() && size != 0 &&
+                         ::InitializeProcThreadAttributeList(list, 1, 0, &size) != 0 &&
+                         ::UpdateProcThreadAttribute(
+                             list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.List().data(),
+                             handles.List().size() * sizeof(HANDLE), nullptr, nullptr) != 0;
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
     if (inherit) {
         startup.lpAttributeList = list;
@@ -123,10 +121,9 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     const std::wstring wideFolder = win32::Widen(folder);
     PROCESS_INFORMATION started{};
     // The program is named explicitly, so the command line's first word is never searched.
-    const BOOL ok = ::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr,
-                                     inherit ? TRUE : FALSE, flags, nullptr,
-                                     wideFolder.empty() ? nullptr : wideFolder.c_str(),
-                                     &startup.StartupInfo, &started);
+    const BOOL ok = ::CreateProcessW(
+        path.c_str(), line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags, nullptr,
+        wideFolder.empty() ? nullptr : wideFolder.c_str(), &startup.StartupInfo, &started);
     if (inherit) {
         ::DeleteProcThreadAttributeList(list);
     }

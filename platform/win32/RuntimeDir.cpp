@@ -26,8 +26,9 @@ std::filesystem::path ExistingFolderOf(const wchar_t* name) {
     }
     const std::filesystem::path folder(value);
     std::error_code ec;
-    return folder.is_absolute() && std::filesystem::is_directory(folder, ec) ? folder
-                                                                          : std::filesystem::path();
+    return folder.is_absolute() && std::filesystem::is_directory(folder, ec)
+               ? folder
+               : std::filesystem::path();
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ PSID SidOf(std::vector<unsigned char>& user) {
 
 // True for the well-known ids that may hold access to a user's own folders.
 bool IsSystemOrAdministrators(PSID sid) {
-    return ::IsWellKnownSid(sid, WinLocalSystemSid) || ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
+    return ::IsWellKnownSid(sid, WinLocalSystemSid) ||
+           ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
 }
 
 }  // namespace

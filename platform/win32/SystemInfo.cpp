@@ -1,9 +1,12 @@
 #include "platform/SystemInfo.h"
 
+// winsock2.h before windows.h, and both before the headers that build on them.
 #include <winsock2.h>
-#include <ws2tcpip.h>
-#include <iphlpapi.h>
+
 #include <windows.h>
+
+#include <iphlpapi.h>
+#include <ws2tcpip.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +21,7 @@ namespace {
 std::string MachineValue(const wchar_t* key, const wchar_t* name) {
     std::wstring value;
     return win32::ReadRegistryString(HKEY_LOCAL_MACHINE, key, name, &value) ? win32::Narrow(value)
-                                                                           : "";
+                                                                            : "";
 }
 
 // The adapter list as GetAdaptersInfo fills it; empty when it cannot be read.
@@ -46,10 +49,10 @@ std::string OsVersion() {
     // RtlGetVersion reports the real version; GetVersionEx answers what the manifest names.
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    auto rtlGetVersion = ntdll == nullptr ? nullptr
-                                          : reinterpret_cast<RtlGetVersionFunction>(
-                                                reinterpret_cast<void*>(
-                                                    ::GetProcAddress(ntdll, "RtlGetVersion")));
+    auto rtlGetVersion =
+        ntdll == nullptr ? nullptr
+                         : reinterpret_cast<RtlGetVersionFunction>(
+                               reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);
     if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0) {
@@ -91,7 +94,8 @@ bool HardwareAddresses(std::vector<std::vector<uint8_t>>* out) {
     }
     for (const IP_ADAPTER_INFO* entry = reinterpret_cast<const IP_ADAPTER_INFO*>(list.data());
          entry != nullptr; entry = entry->Next) {
-        const std::size_t length = std::min<std::size_t>(entry->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH);
+        const std::size_t length =
+            std::min<std::size_t>(entry->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH);
         std::vector<uint8_t> address(entry->Address, entry->Address + length);
         bool nonZero = false;
         for (uint8_t byte : address) {

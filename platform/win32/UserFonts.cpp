@@ -24,14 +24,16 @@ bool RegisterUserFont(const std::string& path, const std::string& valueName) {
     if (file.empty() || name.empty()) {
         return false;
     }
+    // Loading the file makes it usable now (and refuses a file that is no font); the
+    // registry value loads it at every later logon.
+    if (::AddFontResourceExW(file.c_str(), 0, nullptr) == 0) {
+        return false;
+    }
     std::wstring current;
     const bool same = win32::ReadRegistryString(HKEY_CURRENT_USER, kUserFontKey, name, &current) &&
                       current == file;
     if (!same && !win32::WriteRegistryString(HKEY_CURRENT_USER, kUserFontKey, name, file)) {
-        return false;
-    }
-    // The value takes effect at the next logon; loading the file makes it usable now.
-    if (::AddFontResourceExW(file.c_str(), 0, nullptr) == 0) {
+        ::RemoveFontResourceExW(file.c_str(), 0, nullptr);
         return false;
     }
     AnnounceFontChange();
