@@ -1,6 +1,8 @@
 #pragma once
 // Flushing files and folders to the disk, so that a record written after them never
-// names data that a power loss could take back.
+// names data that a power loss could take back. On Windows the flushes are
+// FlushFileBuffers, StartWriteback has no counterpart (false), and a folder the file
+// system cannot flush counts as flushed when it exists: renames are write-through.
 #include <string>
 
 namespace platform {

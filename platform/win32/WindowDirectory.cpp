@@ -81,12 +81,24 @@ uint64_t FindWindowByProperty(const std::string& runtimeDir, const std::string& 
         return 0;
     }
     const std::wstring wide = win32::Widen(name);
-    for (HWND window : OwnUsersWindows()) {
-        if (HoldsOwnHandle(window, wide)) {
-            return win32::IdOf(window);
-        }
-    }
-    return 0;
+    HWND found = nullptr;
+    struct Search {
+        const std::wstring* name;
+        HWND* found;
+    } search{&wide, &found};
+    // The property is read first: it is cheap, and only a window that carries it has its
+    // process's user examined.
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            const auto* wanted = reinterpret_cast<const Search*>(data);
+            if (HoldsOwnHandle(window, *wanted->name) && win32::IsOwnUsersWindow(window)) {
+                *wanted->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return win32::IdOf(found);
 }
 
 uint64_t FindWindowByClass(const std::string& runtimeDir, const std::string& className) {
