@@ -101,8 +101,9 @@ bool IsPrivateToCurrentUser(const std::wstring& path) {
                                 nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
+    // An elevated process's new objects belong to the administrators, not to the user.
     // No access list at all means everyone may do anything.
-    bool ok = IsCurrentUser(owner) && acl != nullptr;
+    bool ok = (IsCurrentUser(owner) || IsSystemOrAdministrators(owner)) && acl != nullptr;
     for (DWORD i = 0; ok && i < acl->AceCount; ++i) {
         void* entry = nullptr;
         if (::GetAce(acl, i, &entry) == 0) {
