@@ -14,8 +14,8 @@ using FileHashed = std::function<bool(const std::string& name, const VersionEntr
 
 // Hashes every file below the build folder `folder` (all depths, ListBuildFiles) into
 // *map (emptied first), on a few threads, and hands each file to `onFile` (when given)
-// on the calling thread in name order. False with *error set when the folder breaks a
-// rule of ListBuildFiles, a file cannot be hashed, or `onFile` returns false.
+// on the calling thread in the order they were listed. False with *error set when the folder breaks
+// a rule of ListBuildFiles, a file cannot be hashed, or `onFile` returns false.
 bool HashFolder(const std::string& folder, VersionMap* map, std::string* error,
                 const FileHashed& onFile = {});
 

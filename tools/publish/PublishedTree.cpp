@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kProducts[] = {"game", "launcher", "predownload", "gate"};
 constexpr const char* kPartialSuffix = ".partial";
+constexpr const char* kNewLink = "link.new";  // a product link before it is renamed into OUT
 
 // Where OUT's link of `product` points, relative to OUT.
 std::string ProductTarget(const std::string& product) {
@@ -123,7 +124,8 @@ bool PublishedTree::Begin(std::string* error) {
         *error = "another build is writing " + out_ + " (it holds " + versions_ + "/.lock)";
         return false;
     }
-    if (!RemoveLeftovers(error) || !AdoptRealFolders(error) || !LinkProducts(error)) {
+    if (!RemoveLeftovers(error) || !AdoptRealFolders(error) ||
+        !LinkProducts({std::begin(kProducts), std::end(kProducts)}, error)) {
         return false;
     }
     number_ = std::to_string(NextNumber());
@@ -138,7 +140,15 @@ bool PublishedTree::Begin(std::string* error) {
 }
 
 bool PublishedTree::Commit(std::string* error) {
-    if (!SyncTree(stage_, error)) {
+    // Whatever the build put at its top (the products, and any folder a later build adds)
+    // is served through a link of OUT.
+    std::vector<std::string> top;
+    for (const std::string& name : EntryNames(stage_)) {
+        if (name[0] != '.') {
+            top.push_back(name);
+        }
+    }
+    if (!LinkProducts(top, error) || !SyncTree(stage_, error)) {
         return false;
     }
     const std::string version = versions_ + "/" + number_;
@@ -160,7 +170,7 @@ bool PublishedTree::Commit(std::string* error) {
 bool PublishedTree::RemoveLeftovers(std::string* error) {
     std::vector<std::string> leftovers;
     for (const std::string& name : EntryNames(versions_)) {
-        if (name == "current.new" ||
+        if (name == "current.new" || name == kNewLink ||
             (name.size() > std::string(kPartialSuffix).size() && name.ends_with(kPartialSuffix))) {
             leftovers.push_back(versions_ + "/" + name);
         }
@@ -227,9 +237,9 @@ bool PublishedTree::AdoptRealFolders(std::string* error) {
     return platform::SyncFolder(out_) || Failed("cannot flush " + out_, {}, error);
 }
 
-bool PublishedTree::LinkProducts(std::string* error) {
+bool PublishedTree::LinkProducts(const std::vector<std::string>& products, std::string* error) {
     std::error_code code;
-    for (const std::string product : kProducts) {
+    for (const std::string& product : products) {
         const std::string path = out_ + "/" + product;
         const fs::file_status status = fs::symlink_status(path, code);
         if (fs::is_symlink(status) && fs::read_symlink(path, code) == ProductTarget(product)) {
@@ -239,8 +249,10 @@ bool PublishedTree::LinkProducts(std::string* error) {
             *error = path + " is not a link to the served tree; move it out of " + out_;
             return false;
         }
-        // A missing name is created; a link elsewhere is replaced in one rename.
-        const std::string link = out_ + "/." + product + ".link";
+        // A missing name is created; a link elsewhere is replaced in one rename. The link
+        // is made in the version folder; its target is read relative to where it ends up.
+        const std::string link = versions_ + "/" + kNewLink;
+        fs::remove(link, code);
         fs::create_symlink(ProductTarget(product), link, code);
         if (!code) {
             fs::rename(link, path, code);

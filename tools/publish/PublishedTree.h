@@ -9,6 +9,7 @@
 // publisher stops at. The previous version stays beside it for launchers still
 // reading it; older ones are removed. Lives on one thread.
 #include <string>
+#include <vector>
 
 #include "platform/InstanceLock.h"
 
@@ -42,7 +43,7 @@ class PublishedTree {
   private:
     bool RemoveLeftovers(std::string* error);
     bool AdoptRealFolders(std::string* error);
-    bool LinkProducts(std::string* error);
+    bool LinkProducts(const std::vector<std::string>& products, std::string* error);
     bool PointCurrentAt(const std::string& version, std::string* error);
     void RemoveOlderVersions(const std::string& keep, const std::string& previous);
     int NextNumber() const;

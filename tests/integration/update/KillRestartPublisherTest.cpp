@@ -3,6 +3,9 @@
 // folder, and is killed with SIGKILL at random moments, while orvctl installs the game
 // from it in a loop into an emptied folder. Every install must end with the folder equal
 // to one of the two builds, or fail with a message; never succeed with a mix.
+// ORV_KILL_POINTS sets the number of kills (bench/kill_restart.sh), at least a quarter as
+// many installs run.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -110,6 +113,7 @@ TEST_F(KillRestartPublisher, InstallsEndInOneBuildWhileTheTreeIsRepublished) {
 
     // The launcher installs again and again while the builds are killed.
     std::atomic<bool> publishing{true};
+    std::atomic<int> finished{0};
     int installs[2] = {0, 0};
     int failed = 0;
     std::vector<std::string> faults;
@@ -125,12 +129,14 @@ TEST_F(KillRestartPublisher, InstallsEndInOneBuildWhileTheTreeIsRepublished) {
             } else {
                 ++failed;
             }
+            ++finished;
         }
     });
     double span = calibration.ms;
     int killed = 0;
     int ended = 0;
-    for (int round = 0; killed < points; ++round) {
+    // Kills go on until a quarter as many installs as kills have run beside them.
+    for (int round = 0; killed < points || finished < std::max(1, points / 4); ++round) {
         const double delay = std::uniform_real_distribution<double>(0.0, span)(random);
         const KilledRun run = RunKilledAfter(PublishArgs(round % 2), delay);
         killed += run.killed ? 1 : 0;
