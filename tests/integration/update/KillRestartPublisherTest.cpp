@@ -3,10 +3,10 @@
 // folder, and is killed with SIGKILL at random moments, while orvctl installs the game
 // from it in a loop into an emptied folder. Every install must end with the folder equal
 // to one of the two builds, or fail with a message; never succeed with a mix.
-// ORV_KILL_POINTS sets the number of kills (bench/kill_restart.sh), at least a quarter as
-// many installs run.
-#include <algorithm>
+// ORV_KILL_POINTS sets the number of kills (bench/kill_restart.sh); a quarter as many
+// installs run beside them.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -132,18 +132,20 @@ TEST_F(KillRestartPublisher, InstallsEndInOneBuildWhileTheTreeIsRepublished) {
             ++finished;
         }
     });
-    double span = calibration.ms;
+    // Delays reach past a whole build, so some builds end and swap their tree in; the
+    // kills wait for the installs, one install for every four kills.
+    const double span = calibration.ms * 1.3;
     int killed = 0;
     int ended = 0;
-    // Kills go on until a quarter as many installs as kills have run beside them.
-    for (int round = 0; killed < points || finished < std::max(1, points / 4); ++round) {
+    for (int round = 0; killed < points; ++round) {
+        while (finished < killed / 4) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         const double delay = std::uniform_real_distribution<double>(0.0, span)(random);
         const KilledRun run = RunKilledAfter(PublishArgs(round % 2), delay);
         killed += run.killed ? 1 : 0;
         ended += run.killed ? 0 : 1;
         EXPECT_TRUE(run.killed || run.code == 0) << "an unkilled build failed";
-        // A build quicker than calibrated: later kills pick from the time it took.
-        span = run.killed ? span : std::min(span, run.ms);
     }
     publishing = false;
     installer.join();
