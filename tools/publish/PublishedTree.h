@@ -6,8 +6,8 @@
 // written into OUT/.versions/N.partial, flushed to the disk, renamed to N, and put live
 // by renaming a new "current" link over the old one: a single atomic step, so a server
 // configured on OUT serves the old tree or the new one whole, whatever moment the
-// publisher stops at. The previous version stays beside it for launchers still
-// reading it; older ones are removed. Lives on one thread.
+// publisher stops at. The previous version stays beside it (it can be put back by
+// hand); older ones are removed. Lives on one thread.
 #include <string>
 #include <vector>
 
