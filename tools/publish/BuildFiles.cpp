@@ -17,6 +17,8 @@ namespace {
 
 constexpr uintmax_t kLargestMapSize = INT32_MAX;
 
+// Walks a build folder depth first and stops at the first entry that breaks a rule, with
+// the message in *error_.
 class BuildWalk {
   public:
     BuildWalk(const std::string& root, std::vector<std::string>* names, std::string* error)
