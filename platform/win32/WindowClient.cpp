@@ -48,10 +48,12 @@ int SendTimed(HWND window, const WindowMessage& message, int timeoutMs, int64_t*
         lParam = reinterpret_cast<LPARAM>(&block);
     }
     DWORD_PTR result = 0;
+    // SMTO_BLOCK: a handler that sends keeps receiving one message at a time, as an
+    // endpoint promises; waiting does not run other senders' messages meanwhile.
     ::SetLastError(ERROR_SUCCESS);
     const LRESULT sent =
         ::SendMessageTimeoutW(window, message.code, static_cast<WPARAM>(message.wParam), lParam,
-                              SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
+                              SMTO_BLOCK | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
                               static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result);
     if (sent == 0) {
         const DWORD error = ::GetLastError();
