@@ -1,0 +1,35 @@
+#pragma once
+// The conventions every release and development tool follows on its command line:
+// "--help", "-h" or a first word "help" print the usage on stdout and exit 0,
+// "--version" prints the version and exits 0, and a wrong argument prints one line
+// "NAME: what is wrong" and the usage on stderr and exits 2. Plain functions.
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// The exit code of a usage error.
+inline constexpr int kToolUsageError = 2;
+
+struct ToolText {
+    const char* name;   // the program name, as in its messages
+    const char* usage;  // the usage text, ending with a newline
+};
+
+// Answers a request for help or the version among `args` (without the program name):
+// prints it on stdout and returns 0. Returns -1 when the arguments ask for neither.
+// Arguments after "--" are never taken as such a request.
+int AnswerHelpOrVersion(const ToolText& tool, const std::vector<std::string>& args);
+
+// Prints "NAME: error" and the usage on stderr; returns kToolUsageError.
+int ReportUsageError(const ToolText& tool, const std::string& error);
+
+// Splits `args` into options (words starting with "-", other than "-" alone) and
+// operands; "--" ends the options, so names after it may start with "-".
+void SplitOptions(const std::vector<std::string>& args, std::vector<std::string>* options,
+                  std::vector<std::string>* operands);
+
+// The version of this build, the project's version.
+const char* ToolVersion();
+
+}  // namespace orv
