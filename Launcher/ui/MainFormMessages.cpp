@@ -218,8 +218,9 @@ void MainForm::RequestClose() {
 }
 
 void MainForm::CloseOrHide() {
-    // The first run asks once whether closing hides the window or exits.
-    if (context_.settingsCreated && context_.askCloseChoice) {
+    // The first run asks once whether closing hides the window or exits; without a tray
+    // there is nothing to hide to, and closing minimises or exits by the setting.
+    if (context_.settingsCreated && context_.askCloseChoice && tray_.HasIcon()) {
         context_.askCloseChoice = false;
         OptionsBoxTexts texts;
         texts.contentId = "STRING_SHUT_OPTION_NOTICE";

@@ -254,9 +254,29 @@ void Control::PaintBackground(QPainter& painter) {
     }
 }
 
+void Control::PaintFocusRing(QPainter& painter) {
+    if (focusPolicy() == Qt::NoFocus && focusProxy() == nullptr) {
+        return;
+    }
+    if (!hasFocus()) {
+        return;
+    }
+    QColor colour(0x2f, 0xd1, 0xc5);
+    if (toolkit_ != nullptr) {
+        toolkit_->Global().Colour(QStringLiteral("focus_ring"), &colour);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    painter.restore();
+}
+
 void Control::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintBackground(painter);
+    PaintFocusRing(painter);
 }
 
 void Control::mousePressEvent(QMouseEvent* event) {

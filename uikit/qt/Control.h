@@ -150,6 +150,9 @@ class Control : public QWidget {
     void SetSelectable();
     virtual void UpdateImageProperty();
     void PaintBackground(QPainter& painter);
+    // The keyboard focus ring (the skin's colour "focus_ring", else teal) while this
+    // control or its focus proxy has the focus.
+    void PaintFocusRing(QPainter& painter);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "uikit/qt/Toolkit.h"
 
+#include "uikit/qt/ControlAccessible.h"
 #include "uikit/qt/TextDirection.h"
 #include "uikit/qt/WindowImplBase.h"
 
@@ -7,6 +8,7 @@ namespace uikit {
 
 Toolkit::Toolkit(const SkinPackage* package) : package_(package), images_(package) {
     fonts_.SetChangedCallback([this] { RefreshFonts(); });
+    InstallControlAccessibility();
 }
 
 Toolkit::~Toolkit() {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "uikit/qt/AttributeText.h"
 #include "uikit/qt/LayoutBuilder.h"
@@ -116,9 +117,22 @@ void WindowImplBase::CenterWindow() {
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid()) {
-        move(area.center() - rect().center());
+    if (!area.isValid()) {
+        return;
     }
+    QPoint corner = area.center() - rect().center();
+    // The window stays inside the work area of the screen it lands on; when it is larger,
+    // its top left (the caption with its buttons) stays on the screen.
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        const QRect work = screen->availableGeometry();
+        corner.setX(std::max(work.left(), std::min(corner.x(), work.right() + 1 - width())));
+        corner.setY(std::max(work.top(), std::min(corner.y(), work.bottom() + 1 - height())));
+    }
+    move(corner);
 }
 
 void WindowImplBase::ShowWindow(bool show) {
