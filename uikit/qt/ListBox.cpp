@@ -12,6 +12,8 @@ namespace uikit {
 ListBox::ListBox(QWidget* parent)
     : Container(true, parent), area_(new QScrollArea(this)), animation_(nullptr) {
     area_->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the items (the area scrolls to the focused one), not the area.
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->setWidgetResizable(true);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
