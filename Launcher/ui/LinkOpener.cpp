@@ -60,8 +60,8 @@ void BuildLinkButtons(uikit::Container* row, const AppContext& context,
         auto* button = new uikit::Button;
         button->SetContext(row->GetToolkit(), row->SkinFolder());
         button->SetNameUtf8(link.urlKey);
-        button->SetFixedWidth(44);
-        button->SetFixedHeight(44);
+        button->SetFixedWidth(button->ScaledLength(44));
+        button->SetFixedHeight(button->ScaledLength(44));
         button->SetStateImage(QStringLiteral("normalimage"),
                               QString::fromStdString(link.normalImage));
         button->SetStateImage(QStringLiteral("hotimage"), QString::fromStdString(link.hotImage));

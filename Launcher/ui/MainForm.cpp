@@ -252,7 +252,7 @@ void MainForm::FitGameButtonText() {
     }
     gameButton_->SetAttribute("font", kGameButtonFont);
     if (QFontMetrics(gameButton_->font()).horizontalAdvance(gameButton_->Text()) >
-        kGameButtonTextRoom) {
+        GetToolkit()->Scaled(kGameButtonTextRoom)) {
         gameButton_->SetAttribute("font", kGameButtonSmallFont);
     }
 }

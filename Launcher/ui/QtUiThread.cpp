@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/ScreenFit.h"
-
 namespace orv {
 
 QtUiThread::QtUiThread(std::function<void()> onApplication)
@@ -88,10 +86,7 @@ void QtUiThread::Run(Task onStart) {
     threadId_ = std::this_thread::get_id();
     const bool created = QCoreApplication::instance() == nullptr;
     if (created) {
-        // The fixed-size windows are drawn smaller as a whole on a screen too small for them.
-        ScreenFit fit(argc_, argv_.data(), kMainWindowSize);
         application_ = std::make_unique<QApplication>(argc_, argv_.data());
-        fit.Restore();
     }
     // The launcher decides when its loop ends: a window hidden to the tray or the last
     // dialog closing must not end it.

@@ -135,13 +135,13 @@ Json::Value DescribeWindow(QWidget* window) {
     entry["enabled"] = window->isEnabled() && ModalBlocker(window) == nullptr;
     const QRect area = window->geometry();
     entry["geometry"] = Geometry(area.x(), area.y(), area.width(), area.height());
-    // The work area of the window's screen in the same (device-independent) pixels, and
-    // how many device pixels one of them takes.
+    // The work area of the window's screen, and the scale the toolkit built it at.
     if (const QScreen* screen = window->screen()) {
         const QRect work = screen->availableGeometry();
         entry["screen"] = Geometry(work.x(), work.y(), work.width(), work.height());
     }
-    entry["scale"] = window->devicePixelRatioF();
+    const QVariant scale = window->property("orvScale");
+    entry["scale"] = scale.isValid() ? scale.toDouble() : 1.0;
     entry["focus"] = Utf8(FocusName(window));
     return entry;
 }

@@ -27,8 +27,8 @@ QWidget* FindControl(const Json::Value& request, QWidget* window, std::string* e
 QWidget* ModalBlocker(QWidget* window);
 
 // Order, class, title, visibility, minimised, enabled (takes input: enabled and held by
-// no modal window), geometry, the screen's work area, the scale and the focused control's
-// name of a window.
+// no modal window), geometry, the screen's work area, the toolkit's scale ("orvScale", 1
+// without) and the focused control's name of a window.
 Json::Value DescribeWindow(QWidget* window);
 
 // Everything the protocol reads of a control (its type, text, text id, visible,

@@ -217,6 +217,9 @@ void Control::DrawImage(QPainter& painter, const SkinImage& image, const QRect& 
         return;
     }
     const QRect source = image.source.isNull() ? image.pixmap.rect() : image.source;
+    if (toolkit_ != nullptr && toolkit_->Scale() != 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     // A placed image (a radio's circle) sits on the other side in a right-to-left window.
     painter.drawPixmap(
         image.dest.isNull() ? rect : QStyle::visualRect(layoutDirection(), rect, image.dest),
@@ -258,7 +261,7 @@ void Control::PaintFocusRing(QPainter& painter) {
     if (focusPolicy() == Qt::NoFocus && focusProxy() == nullptr) {
         return;
     }
-    if (!hasFocus()) {
+    if (!hasFocus() || (!focusShown_ && focusProxy() == nullptr)) {
         return;
     }
     QColor colour(0x2f, 0xd1, 0xc5);
@@ -323,6 +326,16 @@ void Control::leaveEvent(QEvent* event) {
     update();
     FireEvent(EventType::kMouseLeave);
     QWidget::leaveEvent(event);
+}
+
+void Control::focusInEvent(QFocusEvent* event) {
+    // A window coming back keeps what its focus looked like; a click shows no ring.
+    if (event->reason() == Qt::MouseFocusReason) {
+        focusShown_ = false;
+    } else if (event->reason() != Qt::ActiveWindowFocusReason) {
+        focusShown_ = true;
+    }
+    QWidget::focusInEvent(event);
 }
 
 void Control::changeEvent(QEvent* event) {

@@ -37,7 +37,7 @@ void ListBox::SetAttribute(const QString& name, const QString& value) {
         area_->setVerticalScrollBarPolicy(ParseBool(value) ? Qt::ScrollBarAsNeeded
                                                            : Qt::ScrollBarAlwaysOff);
     } else if (name == QLatin1String("padding") || name == QLatin1String("inset")) {
-        Layout()->setContentsMargins(ParseMargins(value));
+        Layout()->setContentsMargins(ScaledMargins(ParseMargins(value)));
     } else {
         Container::SetAttribute(name, value);
     }

@@ -38,7 +38,7 @@ void RichEdit::SetAttribute(const QString& name, const QString& value) {
     } else if (name == QLatin1String("password")) {
         edit_->setEchoMode(ParseBool(value) ? QLineEdit::Password : QLineEdit::Normal);
     } else if (name == QLatin1String("textpadding")) {
-        textPadding_ = ParseMargins(value);
+        textPadding_ = ScaledMargins(ParseMargins(value));
         edit_->setGeometry(rect().marginsRemoved(textPadding_));
     } else if (name == QLatin1String("align")) {
         const QString lower = value.trimmed().toLower();
