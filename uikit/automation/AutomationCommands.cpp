@@ -33,6 +33,12 @@ struct Call {
 };
 using Handler = bool (*)(Call& call);
 
+void CopyMembers(const Json::Value& from, Json::Value* to) {
+    for (const std::string& name : from.getMemberNames()) {
+        (*to)[name] = from[name];
+    }
+}
+
 // Window and control named by the request, for the commands that act on a control.
 bool Target(Call& call, QWidget** window, QWidget** control) {
     *window = FindWindow(call.request, call.windows, call.error);
@@ -167,10 +173,7 @@ bool Balloon(Call& call) {
     if (window == nullptr) {
         return false;
     }
-    const Json::Value balloon = DescribeBalloon(window);
-    for (const std::string& name : balloon.getMemberNames()) {
-        call.answer[name] = balloon[name];
-    }
+    CopyMembers(DescribeBalloon(window), &call.answer);
     return true;
 }
 
@@ -180,10 +183,7 @@ bool Tray(Call& call) {
     if (window == nullptr) {
         return false;
     }
-    const Json::Value tray = DescribeTray(window);
-    for (const std::string& name : tray.getMemberNames()) {
-        call.answer[name] = tray[name];
-    }
+    CopyMembers(DescribeTray(window), &call.answer);
     return true;
 }
 

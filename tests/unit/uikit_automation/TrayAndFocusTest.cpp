@@ -5,32 +5,12 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "AutomationClient.h"
-#include "TestWindows.h"
-#include "support/TempDir.h"
-#include "uikit/automation/AutomationServer.h"
+#include "AutomationFixture.h"
 
 namespace uikit {
 namespace {
 
-using orvtest::AutomationClient;
-
-class TrayAndFocus : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(server_.Listen(path_, &error)) << error;
-        client_ = std::make_unique<AutomationClient>(path_);
-        ASSERT_TRUE(client_->Connected());
-    }
-    Json::Value Ask(const std::string& request) { return client_->Ask(request); }
-
-    orvtest::TempDir dir_;
-    const std::string path_ = dir_ / "automation.sock";
-    orvtest::TestWindows windows_;
-    AutomationServer server_{[this] { return windows_.List(); }};
-    std::unique_ptr<AutomationClient> client_;
-};
+using TrayAndFocus = orvtest::AutomationTest;
 
 TEST_F(TrayAndFocus, TrayReadsTheTooltipAndEntriesAndClicksOnlyAnEnabledOne) {
     Json::Value answer = Ask(R"({"cmd":"tray_click","window":"Launcher","entry":"tray_pause"})");
