@@ -258,9 +258,7 @@ void Control::PaintBackground(QPainter& painter) {
 }
 
 void Control::PaintFocusRing(QPainter& painter) {
-    if (focusPolicy() == Qt::NoFocus && focusProxy() == nullptr) {
-        return;
-    }
+    // An edit control's field shows the ring whenever it has the focus.
     if (!hasFocus() || (!focusShown_ && focusProxy() == nullptr)) {
         return;
     }

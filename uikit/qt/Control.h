@@ -115,11 +115,11 @@ class Control : public QWidget {
     bool SetTextColorByName(const QString& name);
     QColor TextColour() const { return textColour_; }
 
-    // Fixed size in the parent box, in pixels (layout lengths are scaled before); 0 means
-    // "share the free space".
     // A layout length (or margins) at the toolkit's scale.
     int ScaledLength(int length) const;
     QMargins ScaledMargins(const QMargins& margins) const;
+    // Fixed size in the parent box, in pixels (layout lengths are scaled before); 0 means
+    // "share the free space".
     void SetFixedWidth(int width);
     void SetFixedHeight(int height);
     int FixedWidth() const { return fixedWidth_; }
