@@ -23,7 +23,7 @@ class VirtualDisplay {
     const std::string& Problem() const { return problem_; }
 
     // Points the launcher at this display: DISPLAY set, no offscreen platform, no session
-    // bus (the tray then is the X one this display has or has not).
+    // bus (the tray then is the X one this display has or has not), no leak check at exit.
     void UseForLauncher() const;
 
   private:
