@@ -1,5 +1,6 @@
 #include "ToolCommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orv {
@@ -27,18 +28,30 @@ int ReportUsageError(const ToolText& tool, const std::string& error) {
     return kToolUsageError;
 }
 
-void SplitOptions(const std::vector<std::string>& args, std::vector<std::string>* options,
-                  std::vector<std::string>* operands) {
+int ReadFileArguments(const ToolText& tool, const std::vector<std::string>& args,
+                      const std::vector<std::string>& known, size_t fileCount,
+                      std::vector<std::string>* flags, std::vector<std::string>* files) {
+    if (const int answered = AnswerHelpOrVersion(tool, args); answered >= 0) {
+        return answered;
+    }
     bool optionsEnded = false;
     for (const std::string& arg : args) {
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            options->push_back(arg);
+            if (std::find(known.begin(), known.end(), arg) == known.end()) {
+                return ReportUsageError(tool, "unknown option " + arg);
+            }
+            flags->push_back(arg);
         } else {
-            operands->push_back(arg);
+            files->push_back(arg);
         }
     }
+    if (files->size() != fileCount) {
+        return ReportUsageError(tool, "needs " + std::to_string(fileCount) + " files, not " +
+                                          std::to_string(files->size()));
+    }
+    return -1;
 }
 
 const char* ToolVersion() {

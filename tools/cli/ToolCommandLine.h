@@ -3,6 +3,7 @@
 // "--help", "-h" or a first word "help" print the usage on stdout and exit 0,
 // "--version" prints the version and exits 0, and a wrong argument prints one line
 // "NAME: what is wrong" and the usage on stderr and exits 2. Plain functions.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ int AnswerHelpOrVersion(const ToolText& tool, const std::vector<std::string>& ar
 // Prints "NAME: error" and the usage on stderr; returns kToolUsageError.
 int ReportUsageError(const ToolText& tool, const std::string& error);
 
-// Splits `args` into options (words starting with "-", other than "-" alone) and
-// operands; "--" ends the options, so names after it may start with "-".
-void SplitOptions(const std::vector<std::string>& args, std::vector<std::string>* options,
-                  std::vector<std::string>* operands);
+// For a tool that takes `fileCount` files and the flags in `known`: answers help and
+// version, and reports an unknown option or another number of files. "--" ends the
+// options, so names after it may start with "-". Returns -1 with the flags given in
+// *flags and the files in *files when the tool goes on; else the exit code.
+int ReadFileArguments(const ToolText& tool, const std::vector<std::string>& args,
+                      const std::vector<std::string>& known, size_t fileCount,
+                      std::vector<std::string>* flags, std::vector<std::string>* files);
 
 // The version of this build, the project's version.
 const char* ToolVersion();

@@ -36,23 +36,15 @@ int main(int argc, char** argv) {
         "Applies PATCH to the file OLD and writes the file NEW (built beside it and renamed\n"
         "only on success). --in-memory uses the in-memory applier.\n"
         "exit codes: 0 success, 1 failure, 2 usage error\n"};
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (const int answered = orv::AnswerHelpOrVersion(tool, args); answered >= 0) {
-        return answered;
-    }
-    std::vector<std::string> options;
+    std::vector<std::string> flags;
     std::vector<std::string> files;
-    orv::SplitOptions(args, &options, &files);
-    bool inMemory = false;
-    for (const std::string& option : options) {
-        if (option != "--in-memory") {
-            return orv::ReportUsageError(tool, "unknown option " + option);
-        }
-        inMemory = true;
+    if (const int code =
+            orv::ReadFileArguments(tool, std::vector<std::string>(argv + 1, argv + argc),
+                                   {"--in-memory"}, 3, &flags, &files);
+        code >= 0) {
+        return code;
     }
-    if (files.size() != 3) {
-        return orv::ReportUsageError(tool, "needs three files, OLD NEW PATCH");
-    }
+    const bool inMemory = !flags.empty();
     const std::string building = files[1] + ".orv-apply";
     if (Apply(inMemory, files[0], building, files[2]) != 0) {
         std::remove(building.c_str());

@@ -12,18 +12,12 @@ int main(int argc, char** argv) {
                              "       orv-diff --help | --version\n"
                              "Writes PATCH, the patch that turns the file OLD into the file NEW.\n"
                              "exit codes: 0 success, 1 failure, 2 usage error\n"};
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (const int answered = orv::AnswerHelpOrVersion(tool, args); answered >= 0) {
-        return answered;
-    }
-    std::vector<std::string> options;
+    std::vector<std::string> flags;
     std::vector<std::string> files;
-    orv::SplitOptions(args, &options, &files);
-    if (!options.empty()) {
-        return orv::ReportUsageError(tool, "unknown option " + options[0]);
-    }
-    if (files.size() != 3) {
-        return orv::ReportUsageError(tool, "needs three files, OLD NEW PATCH");
+    if (const int code = orv::ReadFileArguments(
+            tool, std::vector<std::string>(argv + 1, argv + argc), {}, 3, &flags, &files);
+        code >= 0) {
+        return code;
     }
     std::string error;
     if (!orv::MakePatchFile(files[0], files[1], files[2], &error)) {
