@@ -16,6 +16,9 @@
 #include "platform/RuntimeDir.h"
 #include "uikit/BuiltinSkin.h"
 
+// orvctl's usage errors and those of the shared conventions are one code.
+static_assert(orv::kCtlUsage == orv::kToolUsageError);
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const orv::ToolText tool{"orvctl", orv::CtlUsage()};
