@@ -63,6 +63,7 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
     TakeList(root, "ReleaseKeys", &config->ReleaseKeys);
+    config->ReleaseKeysSet = root.isObject() && root.isMember("ReleaseKeys");
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/AppContext.h"
+#include "manifest/ReleaseKeys.h"
 #include "transfer/DownloadEngine.h"
 #include "update/Flow.h"
 
@@ -24,19 +25,27 @@ bool FetchCompanion(Flow& flow, const std::string& path, std::string* text, std:
 }  // namespace
 
 bool ReleasesSigned(const Flow& flow) {
-    return !flow.Context().gate.ReleaseKeys.empty();
+    const GateConfig& gate = flow.Context().gate;
+    return gate.ReleaseKeysSet || !gate.ReleaseKeys.empty();
 }
 
-bool FetchSignedRelease(Flow& flow, const std::string& path, const std::string& fileName,
+bool FetchSignedRelease(Flow& flow, const std::string& path, const ExpectedDocument& expected,
                         const std::string& document, const std::string& installed,
                         SignedRelease* release, std::string* error) {
+    const std::string& fileName = expected.file;
+    if (!AnyReleaseKey(flow.Context().gate.ReleaseKeys)) {
+        // An empty list or object would otherwise switch the check off unnoticed.
+        *error = fileName +
+                 ": setting.json \"ReleaseKeys\" is malformed (it gives no Ed25519 public key)";
+        return false;
+    }
     std::string statement;
     std::string list;
     if (!FetchCompanion(flow, path + kStatementSuffix, &statement, error) ||
         !FetchCompanion(flow, path + kHashListSuffix, &list, error)) {
         return false;
     }
-    if (!CheckSignedDocument(flow.Context().gate.ReleaseKeys, fileName, document, statement, list,
+    if (!CheckSignedDocument(flow.Context().gate.ReleaseKeys, expected, document, statement, list,
                              int64_t(std::time(nullptr)), release, error)) {
         return false;
     }

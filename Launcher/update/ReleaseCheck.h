@@ -12,15 +12,16 @@ namespace orv {
 
 class Flow;
 
-// True when setting.json names release keys.
+// True when setting.json has the key "ReleaseKeys", usable or not.
 bool ReleasesSigned(const Flow& flow);
 
-// Fetches `path` + ".sig" and `path` + ".sha256" below the current download addresses
-// and checks `document` (the text fetched from `path`) against them. `fileName` is the
-// document's name as the statement must give it. With `installed` not empty, a signed
-// version older than it is refused (a replayed old release). True with *release
-// filled; otherwise false with the refusal in *error.
-bool FetchSignedRelease(Flow& flow, const std::string& path, const std::string& fileName,
+// Fetches `path` + ".sig2" and `path` + ".sha256" below the current download addresses
+// and checks `document` (the text fetched from `path`) against them; the statement must
+// say what `expected` says. With `installed` not empty, a signed version older than it
+// is refused (a replayed old release). A "ReleaseKeys" setting without a usable key
+// refuses every document. True with *release filled; otherwise false with the refusal
+// in *error.
+bool FetchSignedRelease(Flow& flow, const std::string& path, const ExpectedDocument& expected,
                         const std::string& document, const std::string& installed,
                         SignedRelease* release, std::string* error);
 

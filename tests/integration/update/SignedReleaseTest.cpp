@@ -85,7 +85,7 @@ TEST_F(SignedRelease, SignedInstallAndPatchedUpdateSucceed) {
     ExpectGameFolderEquals(SecondBuild());
     // The update went through the signed patch list.
     EXPECT_GT(server_.Requests("/game/patchs/10077_1_1/data/big.bin.patch"), 0);
-    EXPECT_GT(server_.Requests("/game/patchs/10077_1_1/patch_list.txt.sig"), 0);
+    EXPECT_GT(server_.Requests("/game/patchs/10077_1_1/patch_list.txt.sig2"), 0);
 }
 
 TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
@@ -117,8 +117,8 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
                  ASSERT_TRUE(
                      orv::ParseHashList(ReadFile(game + "/version_map.txt.sha256"), &list, &error));
                  list["data/small.txt"] = orv::Sha256Hex("not what was signed\n");
-                 ASSERT_TRUE(orv::WriteSignedStatement(key_, game, "version_map.txt", list,
-                                                       std::time(nullptr) + 3600, &error))
+                 ASSERT_TRUE(orv::WriteSignedStatement(key_, game, {"version_map.txt", "game", ""},
+                                                       list, std::time(nullptr) + 3600, &error))
                      << error;
              });
          },
@@ -143,12 +143,35 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
                  list.replace(list.find("10077_1_2"), 9, "10077_1_9");
                  WriteFile(folder + "/patch_list.txt", list);
                  std::string error;
-                 ASSERT_TRUE(orv::SignDocument(key_, folder, "patch_list.txt", ".patch",
-                                               std::time(nullptr) + 3600, &error))
+                 ASSERT_TRUE(orv::SignDocument(key_, folder, {"patch_list.txt", "game", kV1},
+                                               ".patch", std::time(nullptr) + 3600, &error))
                      << error;
              });
          },
          "patch_list.txt: signed for version 10077_1_9, not 10077_1_2"},
+        {"patch list made from another base",
+         [&] {
+             // The list in the folder of the installed version, signed as patches from
+             // another one.
+             Publish(kV2, {kV1}, "", 30, [&] {
+                 std::string error;
+                 ASSERT_TRUE(orv::SignDocument(key_, game + "/patchs/10077_1_1",
+                                               {"patch_list.txt", "game", "10077_1_0"}, ".patch",
+                                               std::time(nullptr) + 3600, &error))
+                     << error;
+             });
+         },
+         "patch_list.txt: signed for patches from 10077_1_0, not from 10077_1_1"},
+        {"next version's map replayed as the live one",
+         [&] {
+             Publish(kV2, {kV1}, "", 30, [&] {
+                 std::string error;
+                 ASSERT_TRUE(orv::SignDocument(key_, game, {"version_map.txt", "predownload", ""},
+                                               "", std::time(nullptr) + 3600, &error))
+                     << error;
+             });
+         },
+         "version_map.txt: the signed statement is for product predownload, not game"},
         {"replayed older version",
          [&] {
              // The second version is installed first; the server then offers the first.
@@ -227,6 +250,24 @@ TEST_F(SignedRelease, LauncherAndPreDownloadMapsMustBeSignedToo) {
     }
 }
 
+TEST_F(SignedRelease, MalformedKeySettingRefusesEveryRelease) {
+    // Values that give no usable key: none of them may switch the check off.
+    const char* const settings[] = {"[]", "{\"k\": \"AAAA\"}", "[\"junk\", 7]", "\"\"", "null"};
+    Publish(kV1, {});
+    for (const char* keys : settings) {
+        SCOPED_TRACE(keys);
+        WriteKeys(keys);
+        const RunResult run = Run(orv::CtlCommand::kInstall);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("Signature Failed:version_map.txt: setting.json \"ReleaseKeys\" "
+                               "is malformed"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(GameDir() + "/ZEMA.exe"));
+    }
+    EXPECT_EQ(server_.Requests("/game/ZEMA.exe"), 0);
+}
+
 TEST_F(SignedRelease, KeysAcceptPemTextAndAnyOfSeveral) {
     // The other key first, then the release key as PEM text.
     const std::string pem = ReadFile(root_ / "release.pub");
@@ -242,7 +283,7 @@ TEST_F(SignedRelease, UnsignedTreeIsRefusedWhenKeysAreSet) {
     PublishGame(kV1, {});
     const RunResult run = Run(orv::CtlCommand::kInstall);
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("version_map.txt.sig could not be fetched"), std::string::npos)
+    EXPECT_NE(run.err.find("version_map.txt.sig2 could not be fetched"), std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(GameDir() + "/ZEMA.exe"));
     EXPECT_EQ(server_.Requests("/game/ZEMA.exe"), 0);
@@ -256,7 +297,7 @@ TEST_F(SignedRelease, InlineMapIsNotTrustedWhenKeysAreSet) {
     const RunResult run = Run(orv::CtlCommand::kInstall);
     ASSERT_EQ(run.code, 0) << run.err;
     ExpectGameFolderEquals(FirstBuild());
-    EXPECT_GT(server_.Requests("/game/version_map.txt.sig"), 0);
+    EXPECT_GT(server_.Requests("/game/version_map.txt.sig2"), 0);
 }
 
 }  // namespace
