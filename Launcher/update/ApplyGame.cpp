@@ -81,7 +81,7 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
     }
 }
 
-bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
+bool ApplyUpdateState::BuildGameFile(const std::string& name, bool usePatches, bool* move,
                                      std::string* failure) {
     GamePatch job;
     std::string error;
@@ -89,27 +89,38 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentDirectories(job.target);
-    std::string downloaded = job.output;
-    if (UsesPatch(name, usePatches)) {
-        const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
-        if (code == kInstalledIsNew) {
-            downloaded.clear();
-        } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
-            // The installed file may differ from the one the patch was made for: the
-            // whole file is fetched instead, once.
-            WriteTrace("patch fallback:" + name + ":apply " + std::to_string(code) +
-                       ":fetching it whole\n");
-            std::remove(job.output.c_str());
-            refetch_ = true;
-            failure->clear();
-            return false;
-        } else if (code != 0) {
-            *failure = name + "(" + std::to_string(code) + ")";
-            return false;
-        }
+    *move = true;
+    if (!UsesPatch(name, usePatches)) {
+        return true;  // downloaded whole, checked by the engine as it arrived
     }
-    if (!downloaded.empty() && !MoveFileReplacing(downloaded, job.target)) {
+    const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
+    if (code == kInstalledIsNew) {
+        *move = false;
+    } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
+        // The installed file may differ from the one the patch was made for: the whole
+        // file is fetched instead, once.
+        WriteTrace("patch fallback:" + name + ":apply " + std::to_string(code) +
+                   ":fetching it whole\n");
+        std::remove(job.output.c_str());
+        refetch_ = true;
+        failure->clear();
+        return false;
+    } else if (code != 0) {
+        *failure = name + "(" + std::to_string(code) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::string* failure) {
+    GamePatch job;
+    std::string error;
+    if (!MakeGamePatch(name, &job, &error)) {
+        *failure = name + "(" + error + ")";
+        return false;
+    }
+    CreateParentDirectories(job.target);
+    if (move && !MoveFileReplacing(job.output, job.target)) {
         *failure = name;
         return false;
     }
@@ -121,29 +132,50 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
     return true;
 }
 
+bool ApplyUpdateState::ApplyGameStep(bool usePatches) {
+    std::string failure;
+    if (!pending_.empty()) {
+        // First every file is built and checked in the update folder, so a refused file
+        // leaves the installed version whole.
+        StartPatchJobs(usePatches);
+        const std::string name = pending_.front();
+        pending_.pop_front();
+        scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
+        bool move = true;
+        if (BuildGameFile(name, usePatches, &move, &failure)) {
+            built_.emplace_back(name, move);
+        } else if (!failure.empty()) {
+            failed_.push_back(failure);
+        }
+        const float remaining = float(pending_.size());
+        flow().View().CheckProgress(int(100.0f - remaining * 100.0f / float(applyTotal_)));
+        if (pending_.empty() && (!failed_.empty() || refetch_)) {
+            built_.clear();  // nothing is moved in
+        }
+        return true;
+    }
+    if (built_.empty()) {
+        return false;
+    }
+    const auto [name, move] = built_.front();
+    built_.pop_front();
+    if (MoveGameFile(name, move, &failure)) {
+        record_.fileList.push_back(name);
+    } else {
+        failed_.push_back(failure);
+    }
+    return true;
+}
+
 void ApplyUpdateState::ApplyGameSlice() {
     const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
     // On exit the patches stop (the exit flag) and no further file is started; what was
-    // applied is recorded, and the next start resumes from the record.
-    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs &&
-           !PatchExitFlagSet()) {
-        StartPatchJobs(usePatches);
-        const std::string name = pending_.front();
-        pending_.pop_front();
-        scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
-        std::string failure;
-        if (!ApplyGameFile(name, usePatches, &failure)) {
-            if (!failure.empty()) {
-                failed_.push_back(failure);
-            }
-            continue;
-        }
-        record_.fileList.push_back(name);
-        const float remaining = float(pending_.size());
-        const int percent = int(100.0f - remaining * 100.0f / float(applyTotal_));
-        flow().View().CheckProgress(percent);
+    // moved in is recorded, and the next start resumes from the record.
+    bool more = true;
+    while (more && uint32_t(FlowTickMs() - start) < kApplySliceMs && !PatchExitFlagSet()) {
+        more = ApplyGameStep(usePatches);
     }
     WriteApplyRecord(ApplyRecordPath(), record_);
     if (usePatches) {
@@ -156,7 +188,7 @@ void ApplyUpdateState::ApplyGameSlice() {
             }
         }
     }
-    if (pending_.empty() && !PatchExitFlagSet()) {
+    if (!more && !PatchExitFlagSet()) {
         FinishGame();
     }
 }

@@ -141,6 +141,9 @@ void Flow::SetState(std::unique_ptr<State> next) {
     stateId_ = entered != nullptr ? entered->Id() : 0;
     stateKind_ = entered != nullptr ? entered->kind : 0;
     outcome_ = OutcomeOf(old.get(), entered);
+    if (outcome_ == 1 && old != nullptr && old->kind == kGameFlow) {
+        repairGame = false;  // the repair is done
+    }
     if (entered != nullptr) {
         entered->Enter(old.get());
     }

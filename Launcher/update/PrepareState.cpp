@@ -148,7 +148,8 @@ void PrepareState::PrepareGame() {
     }
     paths_ = FlowPathsOf(flow(), kind);
     VersionMap& local = flow().Versions().ResetVersionKey(paths_.localKey);
-    if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
+    if (flow().repairGame || !ReadMapFile(paths_.mapPath, &local, nullptr)) {
+        local.clear();
         std::vector<std::string> files;
         ListFiles(paths_.baseDir, &files, {"save", "update", "exception", "cef_temp"});
         // The hash cache is bookkeeping, never a game file.

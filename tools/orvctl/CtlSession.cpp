@@ -180,7 +180,7 @@ void Session::FirstFlow(int kind) {
     }
     if (options_.command == CtlCommand::kRepair) {
         flow_.fullHash = options_.full;
-        ForgetInstalledMap(flow_);
+        ForgetInstalledMap(flow_);  // the flow below repairs
     }
     if (options_.command == CtlCommand::kStatus) {
         statusFootprint_ = NoteStatusFootprint(GameFolder(flow_));

@@ -123,6 +123,22 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
              });
          },
          "data/small.txt does not match its signed SHA-256"},
+        {"patched file with another signed SHA-256",
+         [&] {
+             // data/big.bin is built from its patch after ZEMA.exe, and neither its
+             // patched result nor its whole file has the signed SHA-256.
+             Publish(kV2, {kV1}, "", 30, [&] {
+                 orv::HashList list;
+                 std::string error;
+                 ASSERT_TRUE(
+                     orv::ParseHashList(ReadFile(game + "/version_map.txt.sha256"), &list, &error));
+                 list["data/big.bin"] = orv::Sha256Hex("not what was signed\n");
+                 ASSERT_TRUE(orv::WriteSignedStatement(key_, game, {"version_map.txt", "game", ""},
+                                                       list, std::time(nullptr) + 3600, &error))
+                     << error;
+             });
+         },
+         "data/big.bin does not match its signed SHA-256"},
         {"expired statement", [&] { Publish(kV2, {kV1}, "", -1); },
          "version_map.txt: signed statement expired at"},
         {"wrong key", [&] { Publish(kV2, {kV1}, root_ / "other.key"); },
