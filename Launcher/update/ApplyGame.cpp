@@ -8,8 +8,10 @@
 #include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
+#include "base/SpaceText.h"
 #include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
+#include "platform/Disk.h"
 #include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
 #include "update/Flow.h"
@@ -34,6 +36,28 @@ bool InAPair(const std::map<std::string, std::string>& pairs, const std::string&
         }
     }
     return false;
+}
+
+// "not enough space on VOLUME (need X, free Y)" when the volume of `path` has less room
+// than the `size` bytes a failed write needed, else "". The volume as it is now, not
+// as the flow's space check saw it: the write failed on the real disk.
+std::string SpaceShortage(const std::string& path, int32_t size) {
+    uint64_t total = 0;
+    uint64_t available = 0;
+    const uint64_t need = size > 0 ? uint64_t(size) : 0;
+    if (need == 0 || !platform::DiskSpace(path, &total, &available) || available >= need) {
+        return "";
+    }
+    return NotEnoughSpaceText(platform::MountPoint(path), need, available);
+}
+
+// The failure entry of `name`: its cause in brackets, a shortage of space first.
+std::string FailureOf(const std::string& name, const std::string& shortage,
+                      const std::string& cause) {
+    if (!shortage.empty()) {
+        return name + " (" + shortage + ")";
+    }
+    return cause.empty() ? name : name + "(" + cause + ")";
 }
 
 }  // namespace
@@ -94,8 +118,13 @@ bool ApplyUpdateState::BuildGameFile(const std::string& name, bool usePatches, b
         return true;  // downloaded whole, checked by the engine as it arrived
     }
     const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
+    // A result that did not fit on its volume is no reason to fetch the whole file.
+    const std::string shortage = code != 0 ? SpaceShortage(job.output, job.newSize) : "";
     if (code == kInstalledIsNew) {
         *move = false;
+    } else if (code != 0 && !shortage.empty()) {
+        *failure = FailureOf(name, shortage, "");
+        return false;
     } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
         // The installed file may differ from the one the patch was made for: the whole
         // file is fetched instead, once.
@@ -121,12 +150,12 @@ bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::str
     }
     CreateParentDirectories(job.target);
     if (move && !MoveFileReplacing(job.output, job.target)) {
-        *failure = name;
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize), "");
         return false;
     }
     const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
     if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(flow()), other))) {
-        *failure = name;
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize), "");
         return false;
     }
     return true;
