@@ -69,6 +69,9 @@ SpaceNeed GameSpaceNeed(Flow& flow) {
     inputs.patchExtension = flow.directory.patchExtension;
     // Every patched result is built and checked before the first file is moved in.
     inputs.patchesAtOnce = update.size();
+    inputs.blockBytes = kUpdateBlockBytes;
+    inputs.recordBytes = kUpdateRecordBytes;
+    inputs.recordsRewritten = kUpdateRecordsRewritten;
     const std::string game = GameFolder(flow);
     for (const auto& entry : update) {
         AddSize(game, entry.first, false, &inputs.installed);
@@ -109,6 +112,9 @@ uint64_t MeasureInstallNeed(Flow& flow) {
     }
     SpaceInputs inputs;
     inputs.update = &map;
+    inputs.blockBytes = kUpdateBlockBytes;
+    inputs.recordBytes = kUpdateRecordBytes;
+    inputs.recordsRewritten = kUpdateRecordsRewritten;
     for (const auto& entry : map) {
         AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
     }
