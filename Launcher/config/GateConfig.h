@@ -31,6 +31,12 @@ struct GateConfig {
     // releases are checked, and a value that gives no usable key refuses every one.
     // Without the key releases are not checked beyond their MD5.
     bool ReleaseKeysSet = false;
+    // Ed25519 public keys of the root keys kept offline (same forms). When the key
+    // "ReleaseRootKeys" is there, the release keys are those of the keys statement the
+    // root keys signed ("release_keys.txt" beside the maps), and "ReleaseKeys" is not
+    // used; a value that gives no usable key refuses every release.
+    std::vector<std::string> ReleaseRootKeys;
+    bool ReleaseRootKeysSet = false;
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is

@@ -30,23 +30,24 @@ bool IsPlainValue(const std::string& value) {
     return true;
 }
 
-bool ParseExpiry(const std::string& value, int64_t* expires) {
+}  // namespace
+
+bool ParsePositiveDecimal(const std::string& value, int64_t* number) {
     if (value.empty() || value.size() > 18 || value[0] == '0') {
         return false;
     }
-    int64_t number = 0;
+    int64_t parsed = 0;
     for (const char c : value) {
         if (c < '0' || c > '9') {
             return false;
         }
-        number = number * 10 + (c - '0');
+        parsed = parsed * 10 + (c - '0');
     }
-    *expires = number;
+    *number = parsed;
     return true;
 }
 
-// Splits `text` into lines; false when it does not end with a line break.
-bool SplitLines(const std::string& text, std::vector<std::string>* lines) {
+bool SplitStatementLines(const std::string& text, std::vector<std::string>* lines) {
     if (text.empty() || text.back() != '\n') {
         return false;
     }
@@ -59,7 +60,6 @@ bool SplitLines(const std::string& text, std::vector<std::string>* lines) {
     return true;
 }
 
-}  // namespace
 
 std::string StatementBody(const ReleaseStatement& statement) {
     if (statement.format == 1) {
@@ -84,7 +84,7 @@ bool ParseReleaseStatement(const std::string& text, ReleaseStatement* statement,
         return false;
     }
     std::vector<std::string> lines;
-    if (!SplitLines(text, &lines) || lines.empty() || lines[0] != kHeader) {
+    if (!SplitStatementLines(text, &lines) || lines.empty() || lines[0] != kHeader) {
         *error = lines.empty() || lines[0] != kFirstHeader
                      ? "release statement malformed"
                      : "release statement of the first form (no product, no base version)";
@@ -126,7 +126,7 @@ bool ParseReleaseStatement(const std::string& text, ReleaseStatement* statement,
         *error = "release statement: bad SHA-256";
         return false;
     }
-    if (!ParseExpiry(values["expires"], &parsed.expires)) {
+    if (!ParsePositiveDecimal(values["expires"], &parsed.expires)) {
         *error = "release statement: bad expiry";
         return false;
     }

@@ -18,6 +18,7 @@
 // Plain functions.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -51,6 +52,14 @@ std::string StatementBody(const ReleaseStatement& statement);
 // signature that is not base64 of 64 bytes).
 bool ParseReleaseStatement(const std::string& text, ReleaseStatement* statement, std::string* body,
                            std::string* signature, std::string* error);
+
+// A decimal number above 0 of at most 18 digits without a leading zero; false for
+// anything else.
+bool ParsePositiveDecimal(const std::string& value, int64_t* number);
+
+// Splits a statement text into its lines; false when it is empty or does not end with
+// a line break.
+bool SplitStatementLines(const std::string& text, std::vector<std::string>* lines);
 
 // Base64 (standard alphabet, padded) of `bytes`, and back; Base64Decode is false on any
 // character outside the alphabet or a wrong length.

@@ -25,6 +25,9 @@ bool FetchSignedRelease(Flow& flow, const std::string& path, const ExpectedDocum
                         const std::string& document, const std::string& installed,
                         SignedRelease* release, std::string* error);
 
+// The record of the highest keys statement version accepted (root keys in use).
+inline constexpr const char* kAcceptedKeysRecord = "./save/release_keys_version.txt";
+
 // The message prefix of every refusal shown as the flow's error.
 inline constexpr const char* kSignatureFailed = "Signature Failed:";
 

@@ -195,9 +195,41 @@ bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
     return true;
 }
 
+std::string KeysStatementPathOf(const std::string& keyPath) {
+    const std::string suffix = ".key";
+    const bool hasSuffix =
+        keyPath.size() > suffix.size() &&
+        keyPath.compare(keyPath.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return (hasSuffix ? keyPath.substr(0, keyPath.size() - suffix.size()) : keyPath) + ".keys";
+}
+
+bool WriteKeysStatement(const std::string& rootKeyPath, const KeysStatement& statement,
+                        const std::string& path, std::string* error) {
+    KeyPtr key = ReadPrivateKey(rootKeyPath, error);
+    if (!key) {
+        return false;
+    }
+    const std::string body = KeysStatementBody(statement);
+    std::string signature;
+    if (!Sign(key.get(), body, &signature)) {
+        *error = "cannot sign the keys statement";
+        return false;
+    }
+    const std::string text = body + "signature " + Base64Encode(signature) + "\n";
+    FilePtr file = CreateNew(path, 0644);
+    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+        std::fflush(file.get()) != 0) {
+        *error = "cannot write " + path + " (it must not exist yet)";
+        return false;
+    }
+    return true;
+}
+
 bool SignTree(const std::string& keyPath, const std::string& out, int days, std::string* error) {
     const int64_t expires = int64_t(std::time(nullptr)) + int64_t(days) * 86400;
     namespace fs = std::filesystem;
+    std::string keys;
+    const bool withKeys = ReadWhole(KeysStatementPathOf(keyPath), &keys);
     // The product folder's name is the product a statement names.
     const std::pair<const char*, const char*> products[] = {
         {kGameProduct, "version_map.txt"},
@@ -208,7 +240,8 @@ bool SignTree(const std::string& keyPath, const std::string& out, int days, std:
         if (!fs::exists(base + "/" + mapFile)) {
             continue;
         }
-        if (!SignDocument(keyPath, base, {mapFile, product, ""}, "", expires, error)) {
+        if (!SignDocument(keyPath, base, {mapFile, product, ""}, "", expires, error) ||
+            (withKeys && !WriteTextFile(base + "/" + kKeysStatementFile, keys, error))) {
             return false;
         }
         std::error_code code;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "manifest/HashList.h"
+#include "manifest/KeysStatement.h"
 #include "manifest/SignedRelease.h"
 
 namespace orv {
@@ -35,7 +36,18 @@ bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
 
 // Signs every version map and patch list of the product folders of the tree `out`
 // (game, launcher, predownload), valid for `days` days from now (a negative count
-// writes statements that have already expired, for tests).
+// writes statements that have already expired, for tests). When the keys statement of
+// the signing key ("PREFIX.keys" beside "PREFIX.key") exists, it is published in each
+// product folder as "release_keys.txt".
 bool SignTree(const std::string& keyPath, const std::string& out, int days, std::string* error);
+
+// Writes to `path` (which must not exist) the keys statement `statement` (its version,
+// expiry and release keys; manifest/KeysStatement.h), signed with the root key at
+// `rootKeyPath`.
+bool WriteKeysStatement(const std::string& rootKeyPath, const KeysStatement& statement,
+                        const std::string& path, std::string* error);
+
+// The keys statement kept beside a signing key: "PREFIX.keys" for "PREFIX.key".
+std::string KeysStatementPathOf(const std::string& keyPath);
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "GateAnswers.h"
 #include "ProductTree.h"
 #include "ReleaseSigning.h"
+#include "manifest/KeysStatement.h"
 #include "manifest/Sha256Digest.h"
 
 namespace orvtest {
@@ -36,7 +37,7 @@ class SignedRelease : public FlowFixture {
   protected:
     void SetUp() override {
         FlowFixture::SetUp();
-        std::string publicKey;
+        std::string& publicKey = releasePublic_;
         std::string error;
         ASSERT_TRUE(orv::GenerateKeyPair(root_ / "release", &publicKey, &error)) << error;
         ASSERT_TRUE(orv::GenerateKeyPair(root_ / "other", &otherPublic_, &error)) << error;
@@ -74,6 +75,7 @@ class SignedRelease : public FlowFixture {
     }
 
     std::string key_;
+    std::string releasePublic_;
     std::string otherPublic_;
 };
 
@@ -282,6 +284,65 @@ TEST_F(SignedRelease, MalformedKeySettingRefusesEveryRelease) {
         EXPECT_FALSE(fs::exists(GameDir() + "/ZEMA.exe"));
     }
     EXPECT_EQ(server_.Requests("/game/ZEMA.exe"), 0);
+}
+
+// Key rotation with a root key: the keys statement beside the maps names the release
+// keys; a rotation retires the old key, and a replayed older statement is refused.
+TEST_F(SignedRelease, RootKeyRotatesTheReleaseKeys) {
+    std::string rootPublic;
+    std::string error;
+    ASSERT_TRUE(orv::GenerateKeyPair(root_ / "root", &rootPublic, &error)) << error;
+    // "ReleaseKeys" still names the first key: with root keys it is not used.
+    WriteFile(LauncherDir() + "/save/setting.json",
+              "{\"GateURLs\": [\"" + Base() + "\"], \"ReleaseRootKeys\": [\"" + rootPublic +
+                  "\"], \"ReleaseKeys\": [\"" + releasePublic_ + "\"]}");
+    // The statement kept beside a release key, which the build publishes with the tree.
+    const auto vouch = [&](const std::string& key, int64_t version, const std::string& listed) {
+        const std::string path = orv::KeysStatementPathOf(key);
+        fs::remove(path);
+        const orv::KeysStatement statement{version, std::time(nullptr) + 3600, {listed}};
+        ASSERT_TRUE(orv::WriteKeysStatement(root_ / "root.key", statement, path, &error)) << error;
+    };
+    const std::string otherKey = root_ / "other.key";
+    const std::string record = LauncherDir() + "/save/release_keys_version.txt";
+
+    vouch(key_, 1, releasePublic_);
+    InstallFirst();
+    EXPECT_EQ(ReadFile(record), "1\n");
+
+    // Rotation: version 2 lists only the other key. A tree still signed by the first key
+    // is refused; signed by the other key it installs.
+    vouch(key_, 2, otherPublic_);
+    vouch(otherKey, 2, otherPublic_);
+    const struct {
+        const char* what;
+        std::string key;
+        int64_t version;  // of the statement published with the tree
+        const char* refusal;
+    } steps[] = {
+        {"old key after the rotation", key_, 2, "not signed by a trusted release key"},
+        {"new key", otherKey, 2, nullptr},
+        {"replayed older statement", key_, 1,
+         "keys statement version 1 is older than the accepted version 2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        vouch(step.key, step.version,
+              step.key == key_ && step.version == 1 ? releasePublic_ : otherPublic_);
+        Publish(kV2, {kV1}, step.key);
+        const RunResult run = Run(orv::CtlCommand::kUpdate);
+        if (step.refusal == nullptr) {
+            ASSERT_EQ(run.code, 0) << run.err;
+            ExpectGameFolderEquals(SecondBuild());
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_NE(
+                run.err.find(std::string("Signature Failed:version_map.txt: ") + step.refusal),
+                std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(ReadFile(record), "2\n");
+    }
 }
 
 TEST_F(SignedRelease, KeysAcceptPemTextAndAnyOfSeveral) {

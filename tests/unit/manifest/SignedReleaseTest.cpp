@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "manifest/KeysStatement.h"
 #include "manifest/ReleaseKeys.h"
 #include "manifest/ReleaseStatement.h"
 #include "manifest/Sha256Digest.h"
@@ -244,6 +245,49 @@ TEST(SignedReleaseTest, DocumentsThatDoNotFitTheirStatementAreRefused) {
         std::string error;
         EXPECT_FALSE(CheckSignedDocument({key.RawBase64()}, document.expected, document.map,
                                          statement, document.list, 1800000000, &release, &error))
+            << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(KeysStatementTest, SignedStatementsGiveTheirKeysAndOthersAreRefused) {
+    TestKey root;
+    TestKey release;
+    const KeysStatement statement{3, 1900000000, {release.RawBase64()}};
+    const auto signedText = [&](const std::string& body, const TestKey& by) {
+        return body + "signature " + Base64Encode(by.Sign(body)) + "\n";
+    };
+    const std::string body = KeysStatementBody(statement);
+    KeysStatement parsed;
+    std::string error;
+    ASSERT_TRUE(
+        CheckKeysStatement({root.RawBase64()}, signedText(body, root), 1800000000, &parsed, &error))
+        << error;
+    EXPECT_EQ(parsed.version, 3);
+    EXPECT_EQ(parsed.keys, statement.keys);
+
+    const std::string keyLine = "key " + release.RawBase64() + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int64_t now;
+        const char* message;
+    } cases[] = {
+        {"signed by another key", signedText(body, release), 1800000000, "not signed by"},
+        {"expired", signedText(body, root), 1900000000, "expired"},
+        {"no key", signedText(Replaced(body, keyLine, ""), root), 1800000000, "malformed"},
+        {"key as PEM", signedText(Replaced(body, keyLine, "key " + release.Pem()), root),
+         1800000000, "no release key"},
+        {"not a key",
+         signedText(Replaced(body, keyLine, "key " + kHashA.substr(0, 44) + "\n"), root),
+         1800000000, "no release key"},
+        {"version zero", signedText(Replaced(body, "version 3", "version 0"), root), 1800000000,
+         "bad version"},
+        {"other header", signedText(Replaced(body, "orv-keys 1", "orv-keys 2"), root), 1800000000,
+         "malformed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CheckKeysStatement({root.RawBase64()}, c.text, c.now, &parsed, &error))
             << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
