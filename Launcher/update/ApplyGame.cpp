@@ -51,13 +51,9 @@ std::string SpaceShortage(const std::string& path, int32_t size) {
     return NotEnoughSpaceText(platform::MountPoint(path), need, available);
 }
 
-// The failure entry of `name`: its cause in brackets, a shortage of space first.
-std::string FailureOf(const std::string& name, const std::string& shortage,
-                      const std::string& cause) {
-    if (!shortage.empty()) {
-        return name + " (" + shortage + ")";
-    }
-    return cause.empty() ? name : name + "(" + cause + ")";
+// The failure entry of `name`, with the shortage of space when there is one.
+std::string FailureOf(const std::string& name, const std::string& shortage) {
+    return shortage.empty() ? name : name + " (" + shortage + ")";
 }
 
 }  // namespace
@@ -123,7 +119,7 @@ bool ApplyUpdateState::BuildGameFile(const std::string& name, bool usePatches, b
     if (code == kInstalledIsNew) {
         *move = false;
     } else if (code != 0 && !shortage.empty()) {
-        *failure = FailureOf(name, shortage, "");
+        *failure = FailureOf(name, shortage);
         return false;
     } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
         // The installed file may differ from the one the patch was made for: the whole
@@ -150,12 +146,12 @@ bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::str
     }
     CreateParentDirectories(job.target);
     if (move && !MoveFileReplacing(job.output, job.target)) {
-        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize), "");
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
     }
     const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
     if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(flow()), other))) {
-        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize), "");
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
     }
     return true;

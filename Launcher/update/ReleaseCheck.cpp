@@ -42,20 +42,16 @@ int64_t AcceptedKeysVersion() {
 bool TrustedKeys(Flow& flow, const std::string& fileName, std::vector<std::string>* keys,
                  std::string* error) {
     const GateConfig& gate = flow.Context().gate;
-    if (!gate.ReleaseRootKeysSet && gate.ReleaseRootKeys.empty()) {
-        if (!AnyReleaseKey(gate.ReleaseKeys)) {
-            // An empty list or object would otherwise switch the check off unnoticed.
-            *error = fileName +
-                     ": setting.json \"ReleaseKeys\" is malformed (it gives no Ed25519 public key)";
-            return false;
-        }
+    const bool rooted = gate.ReleaseRootKeysSet || !gate.ReleaseRootKeys.empty();
+    // An empty list or object would otherwise switch the check off unnoticed.
+    if (!AnyReleaseKey(rooted ? gate.ReleaseRootKeys : gate.ReleaseKeys)) {
+        *error = fileName + ": setting.json \"" + (rooted ? "ReleaseRootKeys" : "ReleaseKeys") +
+                 "\" is malformed (it gives no Ed25519 public key)";
+        return false;
+    }
+    if (!rooted) {
         *keys = gate.ReleaseKeys;
         return true;
-    }
-    if (!AnyReleaseKey(gate.ReleaseRootKeys)) {
-        *error = fileName +
-                 ": setting.json \"ReleaseRootKeys\" is malformed (it gives no Ed25519 public key)";
-        return false;
     }
     std::string text;
     KeysStatement statement;
