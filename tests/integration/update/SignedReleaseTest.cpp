@@ -67,6 +67,18 @@ class SignedRelease : public FlowFixture {
         ServeTree();
     }
 
+    // Signs the game map anew with the SHA-256 of other bytes for `name`.
+    void SignOtherSha256(const std::string& name) {
+        const std::string game = cdnDir_ + "/game";
+        orv::HashList list;
+        std::string error;
+        ASSERT_TRUE(orv::ParseHashList(ReadFile(game + "/version_map.txt.sha256"), &list, &error));
+        list[name] = orv::Sha256Hex("not what was signed\n");
+        ASSERT_TRUE(orv::WriteSignedStatement(key_, game, {"version_map.txt", "game", ""}, list,
+                                              std::time(nullptr) + 3600, &error))
+            << error;
+    }
+
     void InstallFirst() {
         Publish(kV1, {});
         const RunResult run = Run(orv::CtlCommand::kInstall);
@@ -113,32 +125,14 @@ TEST_F(SignedRelease, RefusedReleasesInstallNothing) {
              // The file on the server matches the map's MD5, but the signed list holds
              // the SHA-256 of other bytes: as if the file had been swapped for one
              // with a colliding MD5.
-             Publish(kV2, {}, "", 30, [&] {
-                 orv::HashList list;
-                 std::string error;
-                 ASSERT_TRUE(
-                     orv::ParseHashList(ReadFile(game + "/version_map.txt.sha256"), &list, &error));
-                 list["data/small.txt"] = orv::Sha256Hex("not what was signed\n");
-                 ASSERT_TRUE(orv::WriteSignedStatement(key_, game, {"version_map.txt", "game", ""},
-                                                       list, std::time(nullptr) + 3600, &error))
-                     << error;
-             });
+             Publish(kV2, {}, "", 30, [&] { SignOtherSha256("data/small.txt"); });
          },
          "data/small.txt does not match its signed SHA-256"},
         {"patched file with another signed SHA-256",
          [&] {
              // data/big.bin is built from its patch after ZEMA.exe, and neither its
              // patched result nor its whole file has the signed SHA-256.
-             Publish(kV2, {kV1}, "", 30, [&] {
-                 orv::HashList list;
-                 std::string error;
-                 ASSERT_TRUE(
-                     orv::ParseHashList(ReadFile(game + "/version_map.txt.sha256"), &list, &error));
-                 list["data/big.bin"] = orv::Sha256Hex("not what was signed\n");
-                 ASSERT_TRUE(orv::WriteSignedStatement(key_, game, {"version_map.txt", "game", ""},
-                                                       list, std::time(nullptr) + 3600, &error))
-                     << error;
-             });
+             Publish(kV2, {kV1}, "", 30, [&] { SignOtherSha256("data/big.bin"); });
          },
          "data/big.bin does not match its signed SHA-256"},
         {"expired statement", [&] { Publish(kV2, {kV1}, "", -1); },
