@@ -6,6 +6,11 @@
 namespace orv {
 
 int AnswerHelpOrVersion(const ToolText& tool, const std::vector<std::string>& args) {
+    // "--version" counts only first: a command may take an option of that name.
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("%s %s\n", tool.name, ToolVersion());
+        return 0;
+    }
     const bool helpWord = !args.empty() && args[0] == "help";
     for (const std::string& arg : args) {
         if (arg == "--") {
@@ -13,10 +18,6 @@ int AnswerHelpOrVersion(const ToolText& tool, const std::vector<std::string>& ar
         }
         if (helpWord || arg == "--help" || arg == "-h") {
             std::fputs(tool.usage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("%s %s\n", tool.name, ToolVersion());
             return 0;
         }
     }

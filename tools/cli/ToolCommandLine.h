@@ -17,9 +17,9 @@ struct ToolText {
     const char* usage;  // the usage text, ending with a newline
 };
 
-// Answers a request for help or the version among `args` (without the program name):
-// prints it on stdout and returns 0. Returns -1 when the arguments ask for neither.
-// Arguments after "--" are never taken as such a request.
+// Answers a request for help ("--help" or "-h" anywhere before "--", "help" first) or
+// the version ("--version" first) in `args` (without the program name): prints it on
+// stdout and returns 0. Returns -1 when the arguments ask for neither.
 int AnswerHelpOrVersion(const ToolText& tool, const std::vector<std::string>& args);
 
 // Prints "NAME: error" and the usage on stderr; returns kToolUsageError.

@@ -11,6 +11,7 @@
 #include "DevServer.h"
 #include "FolderMap.h"
 #include "GateAnswers.h"
+#include "KeysCommand.h"
 #include "ProductTree.h"
 #include "PublishedTree.h"
 #include "ReleaseSigning.h"
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "      [--next DIR=VERSION] [--base URL]... [--patch-option N] [--inline-map]\n"
     "      [--activity URL] [--force-launcher-update TEXT] [--web-extra-param]\n"
     "      [--no-predownload-check] [--sign-key KEY [--sign-days N]]\n"
-    "  orv-publish keygen OUT_PREFIX\n"
+    "  orv-publish keygen [--root] OUT_PREFIX\n"
+    "  orv-publish keys FILE --root-key KEY --version N --key BASE64... [--days N]\n"
     "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
     "  orv-publish stop OUT\n"
     "  orv-publish --help | --version\n";
@@ -266,14 +268,19 @@ int PublishMain(const std::vector<std::string>& args) {
         return ReportUsageError(tool, "no command given");
     }
     const std::string& command = args[0];
-    if (command != "build" && command != "keygen" && command != "serve" && command != "stop") {
+    if (command != "build" && command != "keygen" && command != "keys" && command != "serve" &&
+        command != "stop") {
         return ReportUsageError(tool, "unknown command " + command);
     }
     if (args.size() < 2) {
         return ReportUsageError(tool, command + " needs a folder");
     }
-    if ((command == "keygen" || command == "stop") && args.size() > 2) {
-        return ReportUsageError(tool, "unexpected argument: " + args[2]);
+    const bool rootKey = command == "keygen" && args[1] == "--root";
+    if (rootKey && args.size() < 3) {
+        return ReportUsageError(tool, "keygen --root needs OUT_PREFIX");
+    }
+    if ((command == "keygen" || command == "stop") && args.size() > (rootKey ? 3u : 2u)) {
+        return ReportUsageError(tool, "unexpected argument: " + args.back());
     }
     std::error_code code;
     const std::string tree = std::filesystem::absolute(args[1], code).lexically_normal().string();
@@ -287,11 +294,15 @@ int PublishMain(const std::vector<std::string>& args) {
         }
         done = Build(options, &error);
     } else if (command == "keygen") {
+        // A root key is an ordinary key pair; only where it goes differs (kept offline,
+        // its public key in "ReleaseRootKeys").
         std::string publicKey;
-        done = GenerateKeyPair(args[1], &publicKey, &error);
+        done = GenerateKeyPair(args.back(), &publicKey, &error);
         if (done) {
             std::printf("%s\n", publicKey.c_str());
         }
+    } else if (command == "keys") {
+        done = RunKeysCommand(args, &error);
     } else if (command == "serve") {
         ServerSettings settings;
         settings.tree = tree;

@@ -92,6 +92,8 @@ TEST(ToolCommandLine, WrongArgumentsAreOneLineAndTheUsageOnStderr) {
         {ORV_PUBLISH_EXE, "serve " + missing + " --http-port"},
         {ORV_PUBLISH_EXE, "serve " + missing + " --color red"},
         {ORV_PUBLISH_EXE, "stop " + missing + " more"},
+        {ORV_PUBLISH_EXE, "keygen --root"},
+        {ORV_PUBLISH_EXE, "keygen " + missing + " more"},
         {ORV_DIFF_EXE, ""},
         {ORV_DIFF_EXE, "a b"},
         {ORV_DIFF_EXE, "--fast a b c"},
@@ -111,6 +113,16 @@ TEST(ToolCommandLine, WrongArgumentsAreOneLineAndTheUsageOnStderr) {
         EXPECT_EQ(run.err.compare(lineEnd + 1, 6, "usage:"), 0) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(ToolCommandLine, AVersionOptionOfACommandIsNotTheVersionRequest) {
+    orvtest::TempDir dir;
+    // The keys command's own --version: the command runs (and fails on the missing key).
+    const Outcome run =
+        RunCommand(dir, std::string(ORV_PUBLISH_EXE) + " keys " + (dir / "keys.json") +
+                            " --root-key " + (dir / "none.key") + " --version 3 --key AAAA");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(ToolCommandLine, NamesAfterDoubleDashAreFiles) {
