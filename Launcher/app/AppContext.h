@@ -97,7 +97,7 @@ class AppContext {
     std::string gid;
     std::string installPackageType;
     std::string udid;                  // the device identifier, computed once at initialisation
-    std::string channel = "AppStore";  // the channel once initialised
+    std::string channel = kDefaultChannel;  // UI thread: from setting.json once initialised
 
     // Windows of running game clients (endpoint ids). The worker's refresh and the UI
     // thread's registration both change the list, so it is private and locked.

@@ -63,6 +63,11 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
     TakeList(root, "ReleaseKeys", &config->ReleaseKeys);
+    std::string channel;
+    TakeString(root, "Channel", &channel);
+    if (KnownChannel(channel)) {
+        config->Channel = channel;
+    }
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

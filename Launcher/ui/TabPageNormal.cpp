@@ -1,16 +1,15 @@
+#include "config/LanguageTable.h"
 #include "ui/SettingForm.h"
 #include "ui/SettingPages.h"
 #include "ui/SpeedText.h"
+#include "uikit/qt/Combo.h"
 #include "uikit/qt/RichEdit.h"
 
 namespace orv {
 
 void TabPageNormal::InitPage(const QString& name, SettingForm* window) {
     TabPage::InitPage(name, window);
-    // Languages are chosen elsewhere; their fields pass through unchanged.
-    if (uikit::Control* language = Find("vbox_set_language")) {
-        language->SetVisible(false);
-    }
+    BindLanguage();
     SetTip("speed_tip", "STRING_DOWNLOAD_LIMIT_TIP");
     SetTip("predlc_speed_tip", "STRING_PREDLC_LIMIT_TIP");
     EnvSettings& settings = window->Settings();
@@ -33,6 +32,33 @@ void TabPageNormal::InitPage(const QString& name, SettingForm* window) {
               &settings.downloadSpeed);
     BindSpeed("predlc_option_nolimit_speed", "predlc_option_limit_speed", "predlc_text_speed",
               &settings.predlcLimit, &settings.predlcSpeed);
+}
+
+void TabPageNormal::BindLanguage() {
+    uikit::Control* box = Find("vbox_set_language");
+    auto* combo = qobject_cast<uikit::Combo*>(Find("combo_language"));
+    // A channel that fixes the language hides the chooser; the language fields then pass
+    // through unchanged.
+    if (ChannelFixesLanguage(window_->Context().channel) || combo == nullptr) {
+        if (box != nullptr) {
+            box->SetVisible(false);
+        }
+        return;
+    }
+    EnvSettings& settings = window_->Settings();
+    combo->RemoveAllItems();
+    for (int i = 0; i < kLanguageCount; ++i) {
+        combo->AddItem(QString::fromStdString(LanguageNameIdOf(i)));
+    }
+    combo->SelectItem(LanguageIndexOf(settings.languageCode), false);
+    combo->AttachEvent(uikit::EventType::kSelect, [&settings, combo](uikit::Control*) {
+        const int index = combo->CurSel();
+        if (index >= 0 && index < kLanguageCount) {
+            settings.languageType = index;
+            settings.languageCode = LanguageCodeOf(index);
+        }
+        return true;
+    });
 }
 
 void TabPageNormal::BindOption(const char* name, bool* field, bool value) {

@@ -172,6 +172,11 @@ BUILT_SHOTS = {
     "predlc-finish": "pre-download complete",
     "predlc-confirm": "the pre-download confirmation: size to download and free space",
     "predlc-popup": "the pre-download details popup over the hint: sizes, time left, speed",
+    "settings-general": "settings, general page, in the global channel: the language chooser, "
+                        "start with the system, closing, automatic updates, the two speed limits",
+    "settings-files": "settings, game files page: the game folder with its picker button, repair",
+    "settings-version": "settings, version page: launcher and game versions with their update "
+                        "buttons, the two document links",
 }
 
 # Pictures other tests write into the same folder (not made by this script).
@@ -180,12 +185,8 @@ The news view and the link row: `main-news-zh_TW.png`, saved through the automat
 by the end-to-end test `SettingsWindow.NewsViewShowsThePageAndSendsNewWindowsToTheBrowser`
 (`tests/e2e`, with `ORV_SHOT_DIR` set) while the web view shows a page served on 127.0.0.1.
 
-The settings window from the offscreen test `SettingShots` (`tests/unit/ui`; run it like
-`MainFormShots` with `--gtest_filter=SettingShots*`), each page scrolled to the top of the
-list: `settings-general-LANG.png` (start with the system, closing, automatic updates, the two
-speed limits), `settings-files-LANG.png` (the game folder with its picker button, repair),
-`settings-version-LANG.png` (launcher and game versions with their update buttons, the two
-document links).
+The settings window comes from the offscreen test `SettingShots` (`tests/unit/ui`), each
+page scrolled to the top of the list, in the global channel (the language chooser shown).
 """
 
 
@@ -204,7 +205,8 @@ def write_readme(out):
         "nginx on 127.0.0.1, is driven through its automation socket (`uikit/README.md`) with",
         "the download speed limited so the pages can be caught; it runs in its channel's",
         "language, zh_TW. The same windows in " + ", ".join(LANGUAGES) + " come from the",
-        "offscreen test `MainFormShots` (`tests/unit/ui`), which builds them on the built-in",
+        "offscreen tests `MainFormShots`, `PreDlcShots` and `SettingShots` (`tests/unit/ui`),",
+        "which build them on the built-in",
         "skin with the flow's values given directly.",
         "",
         "| picture | languages | what |",
