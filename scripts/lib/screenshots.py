@@ -34,13 +34,16 @@ SHOTS = {
 class Launcher:
     """One launcher process in its own folder, with its automation socket."""
 
-    def __init__(self, work, exe, base, language, player_settings):
+    def __init__(self, work, exe, base, language, player_settings, channel=None):
         self.folder = tempfile.mkdtemp(prefix="launcher-", dir=work)
         os.makedirs(os.path.join(self.folder, "save"))
         shutil.copy(exe, os.path.join(self.folder, "launcher.exe"))
+        gate = {"GateURLs": [base], "TrackURL": base + "track",
+                "AttributionURL": base + "adjust", "IpEchoURL": base + "ip"}
+        if channel is not None:
+            gate["Channel"] = channel
         with open(os.path.join(self.folder, "save", "setting.json"), "w") as out:
-            json.dump({"GateURLs": [base], "TrackURL": base + "track",
-                       "AttributionURL": base + "adjust", "IpEchoURL": base + "ip"}, out)
+            json.dump(gate, out)
         if player_settings is not None:
             with open(os.path.join(self.folder, "save", "EnvConfig.json"), "w") as out:
                 json.dump(player_settings, out)
