@@ -1,4 +1,4 @@
-#include "config/LanguageTable.h"
+#include "app/LanguageChoice.h"
 #include "ui/SettingForm.h"
 #include "ui/SettingPages.h"
 #include "ui/SpeedText.h"
@@ -39,23 +39,26 @@ void TabPageNormal::BindLanguage() {
     auto* combo = qobject_cast<uikit::Combo*>(Find("combo_language"));
     // A channel that fixes the language hides the chooser; the language fields then pass
     // through unchanged.
-    if (ChannelFixesLanguage(window_->Context().channel) || combo == nullptr) {
+    if (!LanguageChoosable(window_->Context().channel) || combo == nullptr) {
         if (box != nullptr) {
             box->SetVisible(false);
         }
         return;
     }
     EnvSettings& settings = window_->Settings();
+    const std::vector<LanguageChoice> choices = LanguageChoices();
     combo->RemoveAllItems();
-    for (int i = 0; i < kLanguageCount; ++i) {
-        combo->AddItem(QString::fromStdString(LanguageNameIdOf(i)));
+    for (size_t i = 0; i < choices.size(); ++i) {
+        combo->AddItem(QString::fromStdString(choices[i].nameId));
+        if (choices[i].code == settings.languageCode) {
+            combo->SelectItem(static_cast<int>(i), false);
+        }
     }
-    combo->SelectItem(LanguageIndexOf(settings.languageCode), false);
-    combo->AttachEvent(uikit::EventType::kSelect, [&settings, combo](uikit::Control*) {
+    combo->AttachEvent(uikit::EventType::kSelect, [&settings, combo, choices](uikit::Control*) {
         const int index = combo->CurSel();
-        if (index >= 0 && index < kLanguageCount) {
+        if (index >= 0 && static_cast<size_t>(index) < choices.size()) {
             settings.languageType = index;
-            settings.languageCode = LanguageCodeOf(index);
+            settings.languageCode = choices[static_cast<size_t>(index)].code;
         }
         return true;
     });

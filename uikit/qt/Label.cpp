@@ -102,8 +102,7 @@ void Label::PaintText(QPainter& painter) {
 }
 
 bool Label::TextCut() const {
-    return !multiline_ &&
-           QFontMetrics(font()).horizontalAdvance(Text()) > TextRect().width();
+    return !multiline_ && QFontMetrics(font()).horizontalAdvance(Text()) > TextRect().width();
 }
 
 QRect Label::TextRect() const {
