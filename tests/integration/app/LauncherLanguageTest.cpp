@@ -65,8 +65,8 @@ TEST(LauncherLanguage, FirstStartSpeaksTheLocalesLanguageOnlyInTheGlobalChannel)
         const auto read = [fd] {
             return Exchange(fd, R"({"cmd":"read","window":"Launcher","control":"btn_game"})");
         };
-        EXPECT_TRUE(orvtest::WaitUntil([&] { return Has(read(), c.play); },
-                                       std::chrono::seconds(20)))
+        EXPECT_TRUE(
+            orvtest::WaitUntil([&] { return Has(read(), c.play); }, std::chrono::seconds(20)))
             << read();
         const std::string windows = Exchange(fd, R"({"cmd":"windows"})");
         EXPECT_TRUE(Has(windows, std::string("\"title\":\"") + c.title + "\"")) << windows;
