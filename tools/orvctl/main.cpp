@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     io.terminal = ::isatty(::fileno(stdout)) != 0;
     io.onUiStart = [&skin] {
         orv::AppContext& context = orv::AppContext::Instance();
+        skin.SetChannel(context.channel);
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
     };
     io.textOf = [&skin](const std::string& id) { return skin.Strings().TextOf(id); };
