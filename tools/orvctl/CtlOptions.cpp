@@ -37,6 +37,11 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
     *options = CtlOptions{};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            *options = CtlOptions{};
+            options->help = true;
+            return true;
+        }
         if (arg == "--yes" || arg == "-y") {
             options->yes = true;
         } else if (arg == "--full") {
@@ -88,6 +93,7 @@ const char* CtlUsage() {
            "  play               update the installed game when needed, then start it\n"
            "\n"
            "  --yes              continue when the disk-space question comes up\n"
+           "  --help             print this text\n"
            "\n"
            "exit codes: 0 success, 1 the flow failed, 2 usage error, 3 a launcher runs\n";
 }

@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvctl: %s\n%s", error.c_str(), orv::CtlUsage());
         return orv::kCtlUsage;
     }
+    if (options.help) {
+        std::fputs(orv::CtlUsage(), stdout);
+        return orv::kCtlSuccess;
+    }
     if (!options.launcherFolder.empty() && !platform::SetCurrentDir(options.launcherFolder)) {
         std::fprintf(stderr, "orvctl: cannot enter %s\n", options.launcherFolder.c_str());
         return orv::kCtlUsage;

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 
+#include "support/OffscreenQt.h"
+
 int main(int argc, char** argv) {
+    orvtest::UseOffscreenQt();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,32 @@
+# Test files of the unit areas that are about Linux facilities (XDG folders, /proc,
+# fork, Unix sockets, descriptor calls) and stay out of the Windows build; the platform
+# layer's Windows side has tests of its own in unit/platform/win32.
+set(orv_linux_only_tests
+    unit/app/GameProcessTest.cpp
+    unit/base/FileUtilTest.cpp
+    unit/config/ApplySettingsTest.cpp
+    unit/diff/ApplyToolTest.cpp
+    unit/manifest/Md5PipeTest.cpp
+    unit/patch/KeptTuplesTest.cpp
+    unit/platform/AutostartTest.cpp
+    unit/platform/DiskTest.cpp
+    unit/platform/FileReadTest.cpp
+    unit/platform/InstanceLockTest.cpp
+    unit/platform/LocaleTest.cpp
+    unit/platform/OpenUrlTest.cpp
+    unit/platform/PathsTest.cpp
+    unit/platform/ProcessTest.cpp
+    unit/platform/RuntimeDirTest.cpp
+    unit/platform/SignalsTest.cpp
+    unit/platform/SystemInfoTest.cpp
+    unit/platform/ThreadPriorityTest.cpp
+    unit/platform/WindowEndpointTest.cpp
+    unit/platform/WindowFrameTest.cpp
+    unit/platform/WindowPeerUidTest.cpp
+    unit/uikit_automation/AutomationSocketTest.cpp
+    unit/update/EnterGameStateTest.cpp
+)
+list(TRANSFORM orv_linux_only_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+
+# A first wine start in a fresh prefix takes seconds.
+set(orv_discovery_timeout 120)
