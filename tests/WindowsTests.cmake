@@ -1,6 +1,6 @@
 # Test files of the unit areas that are about Linux facilities (XDG folders, /proc,
 # fork, Unix sockets, descriptor calls) and stay out of the Windows build; the platform
-# layer's Windows side has tests of its own in unit/platform/win32.
+# layer's Windows side has tests of its own in unit/platform_win32.
 set(orv_linux_only_tests
     unit/app/GameProcessTest.cpp
     unit/base/FileUtilTest.cpp
