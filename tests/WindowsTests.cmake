@@ -28,5 +28,7 @@ set(orv_linux_only_tests
 )
 list(TRANSFORM orv_linux_only_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
-# A first wine start in a fresh prefix takes seconds.
+# The tests are listed when ctest runs, in the wine prefix scripts/windows/test sets up,
+# not while building. A first wine start in a fresh prefix takes seconds.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 set(orv_discovery_timeout 120)

@@ -40,10 +40,7 @@ set(ZLIB_INCLUDE_DIR /usr/${ORV_MINGW}/include CACHE PATH "")
 set(QT_HOST_PATH /usr CACHE PATH "")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 
-# Tests and build-time runs of Windows programs go through wine (the 64-bit loader
-# directly: the wrapper script only adds a note that 32-bit wine is missing).
-find_program(ORV_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(ORV_WINE NAMES wine64 wine)
+find_program(ORV_WINE wine)
 if(ORV_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ORV_WINE})
 endif()
