@@ -79,6 +79,9 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string* err
         return false;
     }
     std::error_code code;
+    // The old file goes first: the Windows standard library refuses to copy over an
+    // existing file even when told to overwrite it.
+    fs::remove(to, code);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, code);
     if (code) {
         *error = "cannot copy " + from + " to " + to + ": " + code.message();

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     orvtest::UseOffscreenQt();
     QApplication app(argc, argv);
+    orvtest::AddTestFonts();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -184,8 +184,14 @@ TEST(SpaceNeed, GameFlowReadsTheFolders) {
     flow.Versions().VersionKey(paths.patchKey) = {{"big", {kMd5, 300}}};
     const SpaceNeed need = GameSpaceNeed(flow);
     ASSERT_TRUE(need.known);
-    EXPECT_EQ(need.fetch, 100u + 1000u);
-    EXPECT_EQ(need.game, 1100u + 5000u);  // one volume: the patched result on top
+#ifdef _WIN32
+    // Windows allocates a file given a length: its space is taken already.
+    const uint64_t wholeLeft = 0;
+#else
+    const uint64_t wholeLeft = 1000;
+#endif
+    EXPECT_EQ(need.fetch, 100u + wholeLeft);
+    EXPECT_EQ(need.game, 100u + wholeLeft + 5000u);  // one volume: the patched result on top
 }
 
 }  // namespace
