@@ -119,13 +119,21 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
     const std::wstring wideFolder = win32::Widen(folder);
+    const wchar_t* directory = wideFolder.empty() ? nullptr : wideFolder.c_str();
     PROCESS_INFORMATION started{};
     // The program is named explicitly, so the command line's first word is never searched.
-    const BOOL ok = ::CreateProcessW(
-        path.c_str(), line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags, nullptr,
-        wideFolder.empty() ? nullptr : wideFolder.c_str(), &startup.StartupInfo, &started);
+    BOOL ok = ::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
+                               flags, nullptr, directory, &startup.StartupInfo, &started);
     if (inherit) {
         ::DeleteProcThreadAttributeList(list);
+    }
+    // A handle the system refuses in the list (an old console's pseudo-handle): the child
+    // starts without any inherited handle instead.
+    if (ok == 0 && inherit) {
+        STARTUPINFOW plain{};
+        plain.cb = sizeof(plain);
+        ok = ::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE,
+                              CREATE_UNICODE_ENVIRONMENT, nullptr, directory, &plain, &started);
     }
     if (ok == 0) {
         return -1;

@@ -31,8 +31,14 @@ std::vector<unsigned char> ProcessUser(HANDLE process) {
     return user;
 }
 
-PSID SidOf(std::vector<unsigned char>& user) {
-    return user.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+PSID SidOf(const std::vector<unsigned char>& user) {
+    return user.empty() ? nullptr : reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+}
+
+// The current user, read once: a process's user never changes.
+const std::vector<unsigned char>& OwnUser() {
+    static const std::vector<unsigned char> user = ProcessUser(::GetCurrentProcess());
+    return user;
 }
 
 // True for the well-known ids that may hold access to a user's own folders.
@@ -44,9 +50,8 @@ bool IsSystemOrAdministrators(PSID sid) {
 }  // namespace
 
 std::wstring CurrentUserSidText() {
-    std::vector<unsigned char> user = ProcessUser(::GetCurrentProcess());
     LPWSTR text = nullptr;
-    if (SidOf(user) == nullptr || ::ConvertSidToStringSidW(SidOf(user), &text) == 0) {
+    if (SidOf(OwnUser()) == nullptr || ::ConvertSidToStringSidW(SidOf(OwnUser()), &text) == 0) {
         return {};
     }
     std::wstring result(text);
@@ -55,9 +60,8 @@ std::wstring CurrentUserSidText() {
 }
 
 bool IsCurrentUser(PSID sid) {
-    std::vector<unsigned char> user = ProcessUser(::GetCurrentProcess());
-    return sid != nullptr && SidOf(user) != nullptr && ::IsValidSid(sid) &&
-           ::EqualSid(sid, SidOf(user)) != 0;
+    const PSID own = SidOf(OwnUser());
+    return sid != nullptr && own != nullptr && ::IsValidSid(sid) && ::EqualSid(sid, own) != 0;
 }
 
 bool ProcessIsCurrentUser(DWORD pid) {
@@ -101,8 +105,9 @@ bool IsPrivateToCurrentUser(const std::wstring& path) {
                                 nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
+    // An elevated process's new objects belong to the administrators, not to the user.
     // No access list at all means everyone may do anything.
-    bool ok = IsCurrentUser(owner) && acl != nullptr;
+    bool ok = (IsCurrentUser(owner) || IsSystemOrAdministrators(owner)) && acl != nullptr;
     for (DWORD i = 0; ok && i < acl->AceCount; ++i) {
         void* entry = nullptr;
         if (::GetAce(acl, i, &entry) == 0) {

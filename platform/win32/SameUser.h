@@ -33,7 +33,8 @@ class PrivateSecurity {
     SECURITY_ATTRIBUTES attributes_{};
 };
 
-// True when the file or folder at `path` is owned by the current user and its access
+// True when the file or folder at `path` is owned by the current user (or, as objects an
+// elevated process creates are, by the administrators or the system) and its access
 // list allows nobody but the current user, the system and the administrators.
 bool IsPrivateToCurrentUser(const std::wstring& path);
 

@@ -9,22 +9,6 @@
 namespace platform {
 namespace {
 
-// Finds the receiver and lets it come to the front when the message asks for that
-// (only a process the user is working with may hand that right on).
-int Target(uint64_t id, HWND* window) {
-    *window = win32::WindowOf(id);
-    if (id == 0 || ::IsWindow(*window) == 0) {
-        return kWindowNotFound;
-    }
-    if (!win32::IsOwnUsersWindow(*window)) {
-        return kWindowRefused;
-    }
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(*window, &pid);
-    ::AllowSetForegroundWindow(pid);
-    return kWindowOk;
-}
-
 // Only the application's message ranges are sent, and a data block only as WM_COPYDATA
 // of a size the receiver accepts: system messages carry pointers and meanings that an
 // outside value must not choose.
@@ -33,6 +17,25 @@ bool Deliverable(const WindowMessage& message) {
         return message.code == WM_COPYDATA && message.data.size() <= kMaxFrameData;
     }
     return message.code == WM_COPYDATA || (message.code >= WM_USER && message.code < 0xC000);
+}
+
+// Finds the receiver and checks the message; the receiver may then take the foreground
+// when the message asks for that (only a process the user works with can hand that on).
+int Prepare(uint64_t id, const WindowMessage& message, HWND* window) {
+    *window = win32::WindowOf(id);
+    if (id == 0 || ::IsWindow(*window) == 0) {
+        return kWindowNotFound;
+    }
+    if (!win32::IsOwnUsersWindow(*window)) {
+        return kWindowRefused;
+    }
+    if (!Deliverable(message)) {
+        return kWindowFailed;
+    }
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(*window, &pid);
+    ::AllowSetForegroundWindow(pid);
+    return kWindowOk;
 }
 
 int SendTimed(HWND window, const WindowMessage& message, int timeoutMs, int64_t* reply) {
@@ -45,10 +48,12 @@ int SendTimed(HWND window, const WindowMessage& message, int timeoutMs, int64_t*
         lParam = reinterpret_cast<LPARAM>(&block);
     }
     DWORD_PTR result = 0;
+    // SMTO_BLOCK: a handler that sends keeps receiving one message at a time, as an
+    // endpoint promises; waiting does not run other senders' messages meanwhile.
     ::SetLastError(ERROR_SUCCESS);
     const LRESULT sent =
         ::SendMessageTimeoutW(window, message.code, static_cast<WPARAM>(message.wParam), lParam,
-                              SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
+                              SMTO_BLOCK | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
                               static_cast<UINT>(timeoutMs < 0 ? 0 : timeoutMs), &result);
     if (sent == 0) {
         const DWORD error = ::GetLastError();
@@ -69,12 +74,9 @@ int PostWindowMessage(const std::string& runtimeDir, uint64_t id, const WindowMe
                       int timeoutMs) {
     (void)runtimeDir;
     HWND window = nullptr;
-    const int found = Target(id, &window);
-    if (found != kWindowOk) {
-        return found;
-    }
-    if (!Deliverable(message)) {
-        return kWindowFailed;
+    const int prepared = Prepare(id, message, &window);
+    if (prepared != kWindowOk) {
+        return prepared;
     }
     // A data block cannot be posted: it is sent, bounded by the time-out.
     if (message.code == WM_COPYDATA) {
@@ -90,12 +92,9 @@ int SendWindowMessage(const std::string& runtimeDir, uint64_t id, const WindowMe
                       int64_t* reply, int timeoutMs) {
     (void)runtimeDir;
     HWND window = nullptr;
-    const int found = Target(id, &window);
-    if (found != kWindowOk) {
-        return found;
-    }
-    if (!Deliverable(message)) {
-        return kWindowFailed;
+    const int prepared = Prepare(id, message, &window);
+    if (prepared != kWindowOk) {
+        return prepared;
     }
     return SendTimed(window, message, timeoutMs, reply);
 }

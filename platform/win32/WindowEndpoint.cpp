@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <future>
+#include <system_error>
 
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowNames.h"
@@ -90,6 +91,42 @@ bool RegisterWindowClass(const std::wstring& name) {
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// The outcome of creating an endpoint's window, handed from its thread to Open.
+struct Created {
+    HWND window = nullptr;
+    DWORD error = 0;
+};
+
+// The endpoint's thread: creates the window, reports it, and serves it until Close.
+void RunWindow(const std::wstring& windowClass, const WindowEndpoint::Handler* handler,
+               const std::atomic<bool>* closing, std::promise<Created>* created) {
+    WindowContext context{handler, closing};
+    Created result;
+    if (RegisterWindowClass(windowClass)) {
+        result.window = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.c_str(),
+                                          L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                          ::GetModuleHandleW(nullptr), &context);
+    }
+    result.error = result.window == nullptr ? ::GetLastError() : 0;
+    const HWND own = result.window;
+    created->set_value(result);
+    if (own == nullptr) {
+        return;
+    }
+    MSG message;
+    // WM_QUIT comes from WM_DESTROY, which only Close causes; one posted from outside
+    // while the endpoint is open is ignored.
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1 || (got == 0 && (closing->load() || ::IsWindow(own) == 0))) {
+            break;
+        }
+        if (got != 0) {
+            ::DispatchMessageW(&message);
+        }
+    }
+}
+
 }  // namespace
 
 WindowEndpoint::~WindowEndpoint() {
@@ -112,42 +149,26 @@ bool WindowEndpoint::Open(const std::string& runtimeDir, const std::string& clas
     className_ = className;
     handler_ = std::move(handler);
     closing_.store(false);
-    std::promise<HWND> created;
-    std::future<HWND> window = created.get_future();
-    listener_ = std::thread([this, windowClass, &created] {
-        WindowContext context{&handler_, &closing_};
-        HWND own = nullptr;
-        if (RegisterWindowClass(windowClass)) {
-            own = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.c_str(), L"",
-                                    WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    ::GetModuleHandleW(nullptr), &context);
-        }
-        created.set_value(own);
-        if (own == nullptr) {
-            return;
-        }
-        MSG message;
-        // WM_QUIT comes from WM_DESTROY, which only Close causes; one posted from
-        // outside while the endpoint is open is ignored.
-        for (;;) {
-            const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-            if (got == -1 || (got == 0 && (closing_.load() || ::IsWindow(own) == 0))) {
-                break;
-            }
-            if (got != 0) {
-                ::DispatchMessageW(&message);
-            }
-        }
-    });
-    const HWND own = window.get();
-    if (own == nullptr) {
+    std::promise<Created> created;
+    std::future<Created> outcome = created.get_future();
+    try {
+        listener_ = std::thread([this, windowClass, &created] {
+            RunWindow(windowClass, &handler_, &closing_, &created);
+        });
+    } catch (const std::system_error&) {
+        handler_ = nullptr;
+        SetError(error, "window endpoint cannot start its thread");
+        return false;
+    }
+    const Created result = outcome.get();
+    if (result.window == nullptr) {
         listener_.join();
         handler_ = nullptr;
         SetError(error, "window endpoint cannot create its window (error " +
-                            std::to_string(::GetLastError()) + ")");
+                            std::to_string(result.error) + ")");
         return false;
     }
-    id_ = win32::IdOf(own);
+    id_ = win32::IdOf(result.window);
     return true;
 }
 

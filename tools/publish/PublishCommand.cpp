@@ -6,11 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildFiles.h"
 #include "BuildNames.h"
 #include "DevServer.h"
 #include "FolderMap.h"
 #include "GateAnswers.h"
+#include "KeysCommand.h"
 #include "ProductTree.h"
+#include "PublishedTree.h"
 #include "ReleaseSigning.h"
 #include "base/Folders.h"
 
@@ -25,7 +28,8 @@ constexpr const char* kUsage =
     "      [--next DIR=VERSION] [--base URL]... [--patch-option N] [--inline-map]\n"
     "      [--activity URL] [--force-launcher-update TEXT] [--web-extra-param]\n"
     "      [--no-predownload-check] [--sign-key KEY [--sign-days N]]\n"
-    "  orv-publish keygen OUT_PREFIX\n"
+    "  orv-publish keygen [--root] OUT_PREFIX\n"
+    "  orv-publish keys FILE --root-key KEY --version N --key BASE64... [--days N]\n"
     "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
     "  orv-publish stop OUT\n";
 
@@ -143,27 +147,43 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+// Every build folder is checked before OUT is touched: a build every launcher would
+// refuse, or one with an entry that cannot be published, leaves the served tree as it was.
+bool CheckBuilds(const BuildOptions& options, std::string* error) {
+    if (!CheckBuildNames(options.game.folder, kDefaultGameFolderName, error) ||
+        (!options.launcher.folder.empty() &&
+         !CheckBuildNames(options.launcher.folder, ".", error)) ||
+        (!options.next.folder.empty() &&
+         !CheckBuildNames(options.next.folder, kDefaultGameFolderName, error))) {
+        return false;
+    }
+    std::vector<BuildFolder> older = options.gameOlder;
+    older.insert(older.end(), options.launcherOlder.begin(), options.launcherOlder.end());
+    std::vector<std::string> names;
+    for (const BuildFolder& folder : older) {
+        if (!ListBuildFiles(folder.folder, &names, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Build(BuildOptions options, std::string* error) {
-    const std::string out = options.out;
     if (options.bases.empty()) {
         options.bases.push_back("http://127.0.0.1:8080");
     }
-    // A build every launcher would refuse is not published, and the earlier tree stays.
-    const bool namesOk =
-        CheckBuildNames(options.game.folder, kDefaultGameFolderName, error) &&
-        (options.launcher.folder.empty() || CheckBuildNames(options.launcher.folder, ".", error)) &&
-        (options.next.folder.empty() ||
-         CheckBuildNames(options.next.folder, kDefaultGameFolderName, error));
-    if (!namesOk) {
+    if (!CheckBuilds(options, error)) {
         return false;
     }
-    // A product folder is written afresh, so files of an earlier run do not linger.
-    for (const char* product : {"game", "launcher", "predownload", "gate"}) {
-        std::error_code code;
-        std::filesystem::remove_all(out + "/" + product, code);
+    // The new tree is written beside the served one and swapped in whole at the end.
+    PublishedTree tree(options.out);
+    if (!tree.Begin(error)) {
+        return false;
     }
+    const std::string out = tree.Stage();
+    const std::vector<std::string> earlierGames = {tree.Served("game"), tree.Served("predownload")};
     VersionMap map;
-    ProductSettings game{options.game, options.gameOlder, kGameMapFile, false, true};
+    ProductSettings game{options.game, options.gameOlder, kGameMapFile, false, true, earlierGames};
     if (!PublishProduct(game, out + "/game", &map, error)) {
         return false;
     }
@@ -173,8 +193,9 @@ bool Build(BuildOptions options, std::string* error) {
         answer.inlineMap = ReadText(out + "/game/" + kGameMapFile);
     }
     if (!options.launcher.folder.empty()) {
-        ProductSettings launcher{options.launcher, options.launcherOlder, kLauncherMapFile, true,
-                                 false};
+        ProductSettings launcher{
+            options.launcher,         options.launcherOlder, kLauncherMapFile, true, false,
+            {tree.Served("launcher")}};
         if (!PublishProduct(launcher, out + "/launcher", &map, error)) {
             return false;
         }
@@ -184,7 +205,7 @@ bool Build(BuildOptions options, std::string* error) {
         // The next version patches from the live version and every older one given.
         std::vector<BuildFolder> older = options.gameOlder;
         older.insert(older.begin(), options.game);
-        ProductSettings next{options.next, older, kGameMapFile, false, true};
+        ProductSettings next{options.next, older, kGameMapFile, false, true, earlierGames};
         if (!PublishProduct(next, out + "/predownload", &map, error)) {
             return false;
         }
@@ -193,7 +214,8 @@ bool Build(BuildOptions options, std::string* error) {
     return WriteTextFile(out + "/gate/urls.json", GateAnswerText(answer), error) &&
            WriteTextFile(out + "/gate/pre_download.json",
                          PreDownloadAnswerText(answer.preDownloadBases), error) &&
-           (options.signKey.empty() || SignTree(options.signKey, out, options.signDays, error));
+           (options.signKey.empty() || SignTree(options.signKey, out, options.signDays, error)) &&
+           tree.Commit(error);
 }
 
 bool Serve(const std::vector<std::string>& args, const std::string& tree, std::string* error) {
@@ -231,12 +253,17 @@ int PublishMain(const std::vector<std::string>& args) {
             return 2;
         }
         done = Build(options, &error);
-    } else if (args[0] == "keygen" && args.size() == 2) {
+    } else if (args[0] == "keygen" &&
+               (args.size() == 2 || (args.size() == 3 && args[1] == "--root"))) {
+        // A root key is an ordinary key pair; only where it goes differs (kept offline,
+        // its public key in "ReleaseRootKeys").
         std::string publicKey;
-        done = GenerateKeyPair(args[1], &publicKey, &error);
+        done = GenerateKeyPair(args.back(), &publicKey, &error);
         if (done) {
             std::printf("%s\n", publicKey.c_str());
         }
+    } else if (args[0] == "keys") {
+        done = RunKeysCommand(args, &error);
     } else if (args[0] == "serve") {
         done = Serve(args, tree, &error);
     } else if (args[0] == "stop" && args.size() == 2) {

@@ -29,35 +29,26 @@ TEST(InstanceLockWin32, SemaphoreIsHeldOncePerSessionAndReleased) {
     EXPECT_TRUE(second.TryAcquire(path));
 }
 
-TEST(InstanceLockWin32, HolderInAnotherProcessAndItsEnd) {
-    const std::string name = w32test::UniqueName("held");
-    const std::string path = "C:\\anywhere\\" + name + ".lock";
-    w32test::StopEvent stop(w32test::UniqueName("stop"));
-    const pid_t child = w32test::StartChild({"--hold-lock", path, stop.Name()});
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(w32test::WaitUntil([&] { return platform::InstanceLock::IsHeldElsewhere(path); }));
-    platform::InstanceLock mine;
-    EXPECT_FALSE(mine.TryAcquire(path));
-    stop.Set();
-    EXPECT_EQ(platform::WaitProgram(child), 0);
-    EXPECT_FALSE(platform::InstanceLock::IsHeldElsewhere(path));
-    EXPECT_TRUE(mine.TryAcquire(path));
-}
-
-// The game guards itself with a named mutex: while it runs the launcher sees the lock
-// as held and cannot take it.
-TEST(InstanceLockWin32, GamesNamedMutexCountsAsHeld) {
-    const std::string name = w32test::UniqueName("game");
-    const std::string path = "C:\\runtime\\" + name + ".lock";
-    w32test::StopEvent stop(w32test::UniqueName("stop"));
-    const pid_t child = w32test::StartChild({"--hold-mutex", name, stop.Name()});
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(w32test::WaitUntil([&] { return platform::InstanceLock::IsHeldElsewhere(path); }));
-    platform::InstanceLock lock;
-    EXPECT_FALSE(lock.TryAcquire(path));
-    stop.Set();
-    EXPECT_EQ(platform::WaitProgram(child), 0);
-    EXPECT_FALSE(platform::InstanceLock::IsHeldElsewhere(path));
+// A holder in another process, ours (the semaphore) or the game's (a named mutex): while
+// it runs the lock is held and cannot be taken; once it ends, it can.
+TEST(InstanceLockWin32, HolderInAnotherProcessUntilItEnds) {
+    for (const char* mode : {"--hold-lock", "--hold-mutex"}) {
+        const std::string name = w32test::UniqueName("held");
+        const std::string path = "C:\\anywhere\\" + name + ".lock";
+        w32test::StopEvent stop(w32test::UniqueName("stop"));
+        const pid_t child = w32test::StartChild(
+            {mode, mode == std::string("--hold-lock") ? path : name, stop.Name()});
+        ASSERT_GT(child, 0) << mode;
+        ASSERT_TRUE(w32test::WaitUntil([&] {
+            return platform::InstanceLock::IsHeldElsewhere(path);
+        })) << mode;
+        platform::InstanceLock mine;
+        EXPECT_FALSE(mine.TryAcquire(path)) << mode;
+        stop.Set();
+        EXPECT_EQ(platform::WaitProgram(child), 0) << mode;
+        EXPECT_FALSE(platform::InstanceLock::IsHeldElsewhere(path)) << mode;
+        EXPECT_TRUE(mine.TryAcquire(path)) << mode;
+    }
 }
 
 }  // namespace

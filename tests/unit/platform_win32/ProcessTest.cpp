@@ -2,12 +2,17 @@
 // it is quoted, and nothing in an argument changes what is started.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <random>
 #include <sstream>
 
 #include "Win32Support.h"
 #include "platform/FileRead.h"
 #include "platform/Process.h"
+#include "platform/win32/CommandLine.h"
 
 namespace {
 
@@ -57,6 +62,30 @@ TEST(ProcessWin32, AwkwardArgumentsArriveUnchanged) {
         }
     }
     EXPECT_EQ(Lines(out), expected);
+}
+
+// Arguments made of the characters the quoting rules treat specially, split back by
+// CommandLineToArgvW: every one must come back as it went in.
+TEST(ProcessWin32, CommandLineSplitsBackToTheSameArguments) {
+    const std::wstring alphabet = L"\\\"\" \tab\u00fc";
+    std::mt19937 random(1234);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::wstring> args(1 + random() % 4);
+        for (std::wstring& arg : args) {
+            for (std::size_t n = random() % 8; n > 0; --n) {
+                arg += alphabet[random() % alphabet.size()];
+            }
+        }
+        std::wstring line;
+        ASSERT_TRUE(platform::win32::BuildCommandLine(L"C:\\Game Folder\\ZEMA.exe", args, &line));
+        int count = 0;
+        wchar_t** split = ::CommandLineToArgvW(line.c_str(), &count);
+        ASSERT_NE(split, nullptr);
+        std::vector<std::wstring> back(split + 1, split + count);
+        EXPECT_EQ(std::wstring(split[0]), L"C:\\Game Folder\\ZEMA.exe");
+        ::LocalFree(split);
+        ASSERT_EQ(back, args) << platform::win32::Narrow(line);
+    }
 }
 
 TEST(ProcessWin32, ProgramAndFolderWithNonAsciiNamesAndExitCodes) {
