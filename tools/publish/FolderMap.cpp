@@ -1,8 +1,6 @@
 #include "FolderMap.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -95,10 +93,10 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string* err
 }
 
 void StartWritingOut(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        platform::StartWriteback(fd);
-        ::close(fd);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        platform::StartWriteback(fileno(file));
+        std::fclose(file);
     }
 }
 

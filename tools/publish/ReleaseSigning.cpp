@@ -200,7 +200,7 @@ bool WriteKeysStatement(const std::string& rootKeyPath, const KeysStatement& sta
         return false;
     }
     const std::string text = body + "signature " + Base64Encode(signature) + "\n";
-    FilePtr file = CreateNew(path, 0644);
+    FilePtr file(platform::CreateNewFile(path, false));
     if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
         std::fflush(file.get()) != 0) {
         *error = "cannot write " + path + " (it must not exist yet)";
