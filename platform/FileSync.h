@@ -23,4 +23,10 @@ bool StartWriteback(int fd);
 // or the flush fails.
 bool SyncFolder(const std::string& folder);
 
+// Flushes everything written to the file system that holds `path` (a file or folder)
+// to the disk: data, sizes and folder entries of every file on it (syncfs). One call
+// makes a whole batch of written and renamed files durable at once. False when `path`
+// cannot be opened or the flush fails.
+bool SyncVolume(const std::string& path);
+
 }  // namespace platform

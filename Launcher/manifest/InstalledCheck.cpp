@@ -2,7 +2,7 @@
 
 #include "manifest/FileMd5.h"
 #include "manifest/HashCache.h"
-#include "manifest/MapPath.h"
+#include "manifest/MapPathChecker.h"
 #include "platform/FileStamp.h"
 
 namespace orv {
@@ -12,13 +12,14 @@ InstalledCheck CheckInstalledFiles(const std::string& folder, const VersionMap& 
     InstalledCheck check;
     std::vector<std::string> names;
     std::vector<std::string> paths;
+    MapPathChecker inFolder(folder);
     for (const auto& [name, entry] : map) {
         if (name == kVersionKey) {
             continue;
         }
         ++check.checked;
         std::string path;
-        if (!ResolveMapPath(folder, name, &path, nullptr)) {
+        if (!inFolder.Check(name, &path, nullptr)) {
             check.unusable.push_back(name);
             continue;
         }

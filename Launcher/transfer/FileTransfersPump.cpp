@@ -258,8 +258,10 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
     try {
         task.errorText[0] = '\0';
         const int64_t limit = RateLimitOfMode(mode_);
-        CreateParentDirectories(task.localPath);
+        createdFolders_.CreateParentOf(task.localPath);
         FinishTask(task, 0, "prepare", false);
+        // The checkpoint clock runs while the part runs, not while it waits its turn.
+        task.lastFlushTick = currentTick_;
         task.file = OpenForUpdate(task.localPath);
         if (task.file == nullptr) {
             *error = "open:(" + task.localPath + ") failed,errno:" + std::to_string(errno);

@@ -126,7 +126,12 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     for (const PartRange& part : parts) {
         queue(part);
     }
-    WriteResumeRecord(localPath, parts, md5);
+    // A file of one part whose owner syncs it needs no record: until its first
+    // checkpoint a stopped run leaves nothing to resume but the MD5 check of what is
+    // there.
+    if (parts.size() > 1 || !batch || !batch->ownerSyncs) {
+        WriteResumeRecord(localPath, parts, md5);
+    }
 }
 
 void FileTransfers::QueueTask(const std::string& urlPath, const std::string& localPath,
@@ -149,6 +154,8 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     task->end = range.end;
     task->fileSize = size;
     task->batch = batch;
+    const std::shared_ptr<FileBatch> owner = batch.lock();
+    task->wholeUnrecorded = size <= kPartSize && owner && owner->ownerSyncs;
     waiting_.push_back(std::move(task));
     registry_[localPath].push_back(range);
 }
@@ -377,7 +384,7 @@ size_t FileTransfers::WritePart(DownloadTask& task, const char* data, size_t siz
     task.begin += int32_t(n);
     const bool recordDue = uint32_t(currentTick_ - task.lastFlushTick) >= kCheckpointMs ||
                            int64_t(task.begin) - task.syncedBegin >= kCheckpointBytes ||
-                           task.Complete();
+                           (task.Complete() && !task.wholeUnrecorded);
     AddDownloaded(int64_t(n));
     if (recordDue) {
         Checkpoint(task);

@@ -8,7 +8,6 @@
 #include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
-#include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
 #include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
@@ -40,9 +39,9 @@ bool InAPair(const std::map<std::string, std::string>& pairs, const std::string&
 
 bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
                                      std::string* error) {
-    const std::string game = GameFolder(flow());
-    if (!ResolveMapPath(UpdateFolder(), name, &patch->output, error) ||
-        !ResolveMapPath(game, name, &patch->target, error)) {
+    const std::string& game = inGame_.Base();
+    if (!inUpdate_.Check(name, &patch->output, error) ||
+        !inGame_.Check(name, &patch->target, error)) {
         return false;
     }
     const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
@@ -82,14 +81,15 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
 }
 
 bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
-                                     std::string* failure) {
+                                     std::string* failure, bool* grouped) {
+    *grouped = false;
     GamePatch job;
     std::string error;
     if (!MakeGamePatch(name, &job, &error)) {
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentDirectories(job.target);
+    createdFolders_.CreateParentOf(job.target);
     std::string downloaded = job.output;
     if (UsesPatch(name, usePatches)) {
         const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
@@ -109,11 +109,17 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
             return false;
         }
     }
+    const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
+    if (!downloaded.empty() && other.empty()) {
+        // Moved in with its group; the record names it once the group is durable.
+        group_.Add(MoveGroup::Move{name, downloaded, job.target}, job.newSize);
+        *grouped = true;
+        return true;
+    }
     if (!downloaded.empty() && !MoveFileReplacing(downloaded, job.target)) {
         *failure = name;
         return false;
     }
-    const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
     if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(flow()), other))) {
         *failure = name;
         return false;
@@ -125,6 +131,7 @@ void ApplyUpdateState::ApplyGameSlice() {
     const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
+    const size_t recordedBefore = record_.fileList.size();
     // On exit the patches stop (the exit flag) and no further file is started; what was
     // applied is recorded, and the next start resumes from the record.
     while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs &&
@@ -134,30 +141,56 @@ void ApplyUpdateState::ApplyGameSlice() {
         pending_.pop_front();
         scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
         std::string failure;
-        if (!ApplyGameFile(name, usePatches, &failure)) {
+        bool grouped = false;
+        if (!ApplyGameFile(name, usePatches, &failure, &grouped)) {
             if (!failure.empty()) {
                 failed_.push_back(failure);
             }
             continue;
         }
-        record_.fileList.push_back(name);
+        if (!grouped) {
+            record_.fileList.push_back(name);
+        } else if (group_.Full()) {
+            CommitGroup();
+        }
         const float remaining = float(pending_.size());
         const int percent = int(100.0f - remaining * 100.0f / float(applyTotal_));
-        flow().View().CheckProgress(percent);
+        if (percent != shownPercent_) {
+            shownPercent_ = percent;
+            flow().View().CheckProgress(percent);
+        }
     }
+    CommitGroup();
     WriteApplyRecord(ApplyRecordPath(), record_);
     if (usePatches) {
-        for (const std::string& name : record_.fileList) {
+        for (size_t i = recordedBefore; i < record_.fileList.size(); ++i) {
+            const std::string& name = record_.fileList[i];
             std::string path;
             if (patches.count(name) != 0 &&
-                ResolveMapPath(UpdateFolder(), name + flow().directory.patchExtension, &path,
-                               nullptr)) {
+                inUpdate_.Check(name + flow().directory.patchExtension, &path, nullptr)) {
                 std::remove(path.c_str());
             }
         }
     }
     if (pending_.empty() && !PatchExitFlagSet()) {
         FinishGame();
+    }
+}
+
+void ApplyUpdateState::CommitGroup() {
+    std::vector<std::string> moved;
+    std::vector<std::string> failed;
+    group_.Commit(&moved, &failed);
+    failed_.insert(failed_.end(), failed.begin(), failed.end());
+    const VersionMap& update = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey);
+    for (std::string& name : moved) {
+        // The file was checked against its MD5 before it was moved in: the hash cache
+        // takes that digest instead of reading the file again.
+        auto entry = update.find(name);
+        if (entry != update.end()) {
+            hashCache_.Remember(name, JoinPath(inGame_.Base(), name), entry->second.md5);
+        }
+        record_.fileList.push_back(std::move(name));
     }
 }
 

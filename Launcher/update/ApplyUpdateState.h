@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/CreatedFolders.h"
 #include "manifest/HashCache.h"
+#include "manifest/MapPathChecker.h"
 #include "update/ApplyRecord.h"
 #include "update/GamePatchJobs.h"
+#include "update/MoveGroup.h"
 #include "update/State.h"
 #include "update/StateIds.h"
 
@@ -36,8 +39,12 @@ class ApplyUpdateState : public State {
     // result once every name was tried.
     void ApplyGameSlice();
     // One game file; false with a failure entry in *failure. A patch started ahead for
-    // it is waited for; else the file is patched here.
-    bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
+    // it is waited for; else the file is patched here. A file to be moved in joins the
+    // group (*grouped), which names it once committed.
+    bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure,
+                       bool* grouped);
+    // Moves the group in; the moved names join the record and the hash cache.
+    void CommitGroup();
     // The paths and target of one game file's patch; false (with *error when given) for
     // a name that is no safe path.
     bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error);
@@ -52,7 +59,13 @@ class ApplyUpdateState : public State {
     void ApplyLauncherFiles();
 
     int32_t applyTotal_ = 0;
+    int shownPercent_ = -1;
     std::deque<std::string> pending_;
+    // Name checks below the update and the game folder, for the whole apply.
+    MapPathChecker inUpdate_{""};
+    MapPathChecker inGame_{""};
+    CreatedFolders createdFolders_;
+    MoveGroup group_;
     // How many names at the front of pending_ StartPatchJobs has looked at.
     size_t scanned_ = 0;
     // The game folder's hash cache, shared with the patch jobs (declared before them, so
