@@ -158,8 +158,7 @@ bool HashCache::Md5Of(const std::string& name, const std::string& path, std::str
     return true;
 }
 
-void HashCache::Remember(const std::string& name, const std::string& path,
-                         const std::string& md5) {
+void HashCache::Remember(const std::string& name, const std::string& path, const std::string& md5) {
     Entry entry;
     if (!IsMd5Text(md5) || !StorableName(name) || !platform::StampOf(path, &entry.stamp)) {
         return;

@@ -77,7 +77,7 @@ std::string MapPathChecker::RealOf(const std::string& relative, const std::strin
     // A folder may lead back to the base itself; a file must lie below it.
     const std::string real = RealPathOf(path);
     return IsBelowRealFolder(realBase_, real) || (folder && real == realBase_) ? real
-                                                                                : std::string();
+                                                                               : std::string();
 }
 
 bool MapPathChecker::Check(const std::string& name, std::string* joined, std::string* error,
@@ -99,7 +99,8 @@ bool MapPathChecker::Check(const std::string& name, std::string* joined, std::st
         }
         parentReal = found->second;
     }
-    const std::string leafReal = parentReal.empty() ? std::string() : RealOf(name, parentReal, false);
+    const std::string leafReal =
+        parentReal.empty() ? std::string() : RealOf(name, parentReal, false);
     if (leafReal.empty()) {
         if (error) {
             *error = "name \"" + name + "\" leads outside " + base_;

@@ -31,8 +31,8 @@ struct DownloadTask {
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)
     int32_t fileSize = 0;
-    // A file of one part whose batch owner syncs it (FileBatch::ownerSyncs): no
-    // checkpoint at the part's end, only those that fall due while it runs.
+    // A small file whose batch owner syncs it (FileBatch::ownerSyncs): no checkpoint at
+    // the part's end, only those that fall due while it runs.
     bool wholeUnrecorded = false;
     char errorText[256] = {};        // the transfer library's error buffer
     std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire

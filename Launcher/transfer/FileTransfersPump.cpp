@@ -260,8 +260,11 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         const int64_t limit = RateLimitOfMode(mode_);
         createdFolders_.CreateParentOf(task.localPath);
         FinishTask(task, 0, "prepare", false);
-        // The checkpoint clock runs while the part runs, not while it waits its turn.
-        task.lastFlushTick = currentTick_;
+        // A file without a record gets its first checkpoint once it has run a checkpoint
+        // period, not at its first block because it waited its turn for long.
+        if (task.wholeUnrecorded) {
+            task.lastFlushTick = currentTick_;
+        }
         task.file = OpenForUpdate(task.localPath);
         if (task.file == nullptr) {
             *error = "open:(" + task.localPath + ") failed,errno:" + std::to_string(errno);

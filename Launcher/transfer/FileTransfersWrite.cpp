@@ -26,6 +26,11 @@ namespace {
 constexpr uint32_t kCheckpointMs = 2000;
 constexpr int64_t kCheckpointBytes = 32 * 1024 * 1024;
 
+// A file up to this size whose batch owner syncs it is written without a record: after a
+// stop it is fetched again whole, which costs less than a record per file. Larger files
+// keep theirs, so a cut (a full disk, say) resumes where the bytes end.
+constexpr int32_t kUnrecordedMaxBytes = 1024 * 1024;
+
 constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
 constexpr const char* kEmptySha256 =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
@@ -126,10 +131,9 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     for (const PartRange& part : parts) {
         queue(part);
     }
-    // A file of one part whose owner syncs it needs no record: until its first
-    // checkpoint a stopped run leaves nothing to resume but the MD5 check of what is
-    // there.
-    if (parts.size() > 1 || !batch || !batch->ownerSyncs) {
+    // A small file whose owner syncs it needs no record: until its first checkpoint a
+    // stopped run leaves nothing to resume but the MD5 check of what is there.
+    if (size > kUnrecordedMaxBytes || !batch || !batch->ownerSyncs) {
         WriteResumeRecord(localPath, parts, md5);
     }
 }
@@ -155,7 +159,7 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     task->fileSize = size;
     task->batch = batch;
     const std::shared_ptr<FileBatch> owner = batch.lock();
-    task->wholeUnrecorded = size <= kPartSize && owner && owner->ownerSyncs;
+    task->wholeUnrecorded = size <= kUnrecordedMaxBytes && owner && owner->ownerSyncs;
     waiting_.push_back(std::move(task));
     registry_[localPath].push_back(range);
 }

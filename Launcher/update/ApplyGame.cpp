@@ -80,8 +80,8 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
     }
 }
 
-bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
-                                     std::string* failure, bool* grouped) {
+bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches, std::string* failure,
+                                     bool* grouped) {
     *grouped = false;
     GamePatch job;
     std::string error;
@@ -149,8 +149,10 @@ void ApplyUpdateState::ApplyGameSlice() {
             continue;
         }
         if (!grouped) {
-            record_.fileList.push_back(name);
-        } else if (group_.Full()) {
+            // In place already: recorded in its turn with the group.
+            group_.Add(MoveGroup::Move{name, std::string(), std::string()}, 0);
+        }
+        if (group_.Full()) {
             CommitGroup();
         }
         const float remaining = float(pending_.size());
@@ -178,19 +180,19 @@ void ApplyUpdateState::ApplyGameSlice() {
 }
 
 void ApplyUpdateState::CommitGroup() {
-    std::vector<std::string> moved;
+    std::vector<MoveGroup::Move> done;
     std::vector<std::string> failed;
-    group_.Commit(&moved, &failed);
+    group_.Commit(&done, &failed);
     failed_.insert(failed_.end(), failed.begin(), failed.end());
     const VersionMap& update = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey);
-    for (std::string& name : moved) {
-        // The file was checked against its MD5 before it was moved in: the hash cache
-        // takes that digest instead of reading the file again.
-        auto entry = update.find(name);
-        if (entry != update.end()) {
-            hashCache_.Remember(name, JoinPath(inGame_.Base(), name), entry->second.md5);
+    for (MoveGroup::Move& move : done) {
+        // A moved file was checked against its MD5 before the move: the hash cache takes
+        // that digest instead of reading the file again.
+        auto entry = update.find(move.name);
+        if (!move.from.empty() && entry != update.end()) {
+            hashCache_.Remember(move.name, move.to, entry->second.md5);
         }
-        record_.fileList.push_back(std::move(name));
+        record_.fileList.push_back(std::move(move.name));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "update/MoveGroup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/FileUtil.h"
@@ -32,37 +33,40 @@ void MoveGroup::Add(Move move, int64_t bytes) {
     bytes_ += bytes;
 }
 
-void MoveGroup::Commit(std::vector<std::string>* moved, std::vector<std::string>* failed) {
+void MoveGroup::Commit(std::vector<Move>* done, std::vector<std::string>* failed) {
     std::vector<Move> moves;
     moves.swap(moves_);
     bytes_ = 0;
-    if (moves.empty()) {
-        return;
-    }
+    const auto first = std::find_if(moves.begin(), moves.end(),
+                                    [](const Move& move) { return !move.from.empty(); });
     // The bytes reach the disk before any name replaces an old file.
-    if (!platform::SyncVolume(fs::path(moves.front().from).parent_path().string())) {
-        for (const Move& move : moves) {
-            failed->push_back(move.name);
+    const bool bytesDurable =
+        first == moves.end() || platform::SyncVolume(fs::path(first->from).parent_path().string());
+    // Per move: 1 in place, 0 renamed and waiting for the flush of the names, -1 failed.
+    std::vector<int> outcome(moves.size(), 1);
+    bool renamed = false;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Move& move = moves[i];
+        if (move.from.empty()) {
+            continue;
         }
-        return;
-    }
-    std::vector<const Move*> renamed;
-    for (const Move& move : moves) {
-        if (RenameKeepingMode(move.from, move.to)) {
-            renamed.push_back(&move);
-        } else if (MoveFileReplacing(move.from, move.to)) {
-            moved->push_back(move.name);
+        if (!bytesDurable) {
+            outcome[i] = -1;
+        } else if (RenameKeepingMode(move.from, move.to)) {
+            outcome[i] = 0;
+            renamed = true;
         } else {
-            failed->push_back(move.name);
+            outcome[i] = MoveFileReplacing(move.from, move.to) ? 1 : -1;
         }
     }
-    if (renamed.empty()) {
-        return;
-    }
-    const bool durable =
-        platform::SyncVolume(fs::path(renamed.front()->to).parent_path().string());
-    for (const Move* move : renamed) {
-        (durable ? moved : failed)->push_back(move->name);
+    const bool namesDurable =
+        !renamed || platform::SyncVolume(fs::path(first->to).parent_path().string());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (outcome[i] == 1 || (outcome[i] == 0 && namesDurable)) {
+            done->push_back(std::move(moves[i]));
+        } else {
+            failed->push_back(moves[i].name);
+        }
     }
 }
 

@@ -20,18 +20,21 @@ class MoveGroup {
 
     struct Move {
         std::string name;  // the map name, reported back
-        std::string from;  // the verified download
+        std::string from;  // the verified download; empty: the file is in place already
         std::string to;    // its place in the game folder
     };
 
+    // `bytes` count towards Full. A name already in place (no `from`) passes through
+    // the group only to be reported in its order.
     void Add(Move move, int64_t bytes);
     bool Empty() const { return moves_.empty(); }
     bool Full() const { return bytes_ >= kMaxBytes; }
 
-    // Moves the group in. The names that are in place and durable go to *moved; the
-    // others to *failed (their downloads stay where they were, or the file is in place
-    // but its rename may not have reached the disk). Empties the group.
-    void Commit(std::vector<std::string>* moved, std::vector<std::string>* failed);
+    // Moves the group in. The files that are in place and durable go to *done, in the
+    // order they were added; the names of the others to *failed (their downloads stay
+    // where they were, or the file is in place but its rename may not have reached the
+    // disk). Empties the group.
+    void Commit(std::vector<Move>* done, std::vector<std::string>* failed);
 
   private:
     std::vector<Move> moves_;

@@ -60,8 +60,8 @@ bool IsInLauncherFolders(const std::string& name, const std::string& inUpdate,
     }
     for (size_t i = 0; i < std::size(kLauncherFolders); ++i) {
         if (IsBelowRealFolder(realFolders[i], inTarget)) {
-            return Fail(why, "name \"" + name + "\" lies in the launcher's folder " +
-                                 kLauncherFolders[i]);
+            return Fail(
+                why, "name \"" + name + "\" lies in the launcher's folder " + kLauncherFolders[i]);
         }
     }
     return false;
@@ -70,7 +70,9 @@ bool IsInLauncherFolders(const std::string& name, const std::string& inUpdate,
 }  // namespace
 
 ReservedNameCheck::ReservedNameCheck(const std::string& targetFolder)
-    : target_(targetFolder), update_(kUpdateFolder), realPreDownload_(RealPathOf(kPreDownloadFolder)) {
+    : target_(targetFolder),
+      update_(kUpdateFolder),
+      realPreDownload_(RealPathOf(kPreDownloadFolder)) {
     for (size_t i = 0; i < std::size(kLauncherFolders); ++i) {
         realLauncherFolders_[i] = RealPathOf(kLauncherFolders[i]);
     }

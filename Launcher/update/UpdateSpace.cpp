@@ -48,8 +48,7 @@ bool AvailableSpace(Flow& flow, const std::string& path, uint64_t* available) {
 // Bytes the file `name` occupies below `folder` (0 when absent or not a safe name).
 // Allocated blocks, not the length: a download sets its file's length before the bytes
 // arrive.
-void AddSize(MapPathChecker& folder, const std::string& name, bool allocated,
-             FolderSizes* sizes) {
+void AddSize(MapPathChecker& folder, const std::string& name, bool allocated, FolderSizes* sizes) {
     std::string path;
     platform::FileStamp stamp;
     if (folder.Check(name, &path, nullptr) && platform::StampOf(path, &stamp)) {

@@ -7,6 +7,7 @@
 
 extern "C" int __real_fsync(int fd);
 extern "C" int __real_fdatasync(int fd);
+extern "C" int __real_syncfs(int fd);
 
 namespace orvtest {
 namespace {
@@ -49,12 +50,12 @@ int SyncIndexOf(const std::string& path) {
 
 namespace {
 
-void Note(int fd) {
+void Note(int fd, const char* prefix = "") {
     char name[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), name, sizeof(name) - 1);
     std::lock_guard<std::mutex> lock(orvtest::JournalMutex());
-    orvtest::Journal().push_back(length > 0 ? std::string(name, size_t(length)) : "?");
+    orvtest::Journal().push_back(prefix + (length > 0 ? std::string(name, size_t(length)) : "?"));
 }
 
 }  // namespace
@@ -67,4 +68,9 @@ extern "C" int __wrap_fsync(int fd) {
 extern "C" int __wrap_fdatasync(int fd) {
     Note(fd);
     return __real_fdatasync(fd);
+}
+
+extern "C" int __wrap_syncfs(int fd) {
+    Note(fd, "syncfs:");
+    return __real_syncfs(fd);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The files and folders flushed to the disk (fsync, fdatasync), in call order, for tests
 // of the order in which data and the records naming it reach the disk. The test
-// executable links with -Wl,--wrap=fsync,--wrap=fdatasync so that the launcher's calls
-// go through the journal.
+// executable links with -Wl,--wrap=fsync,--wrap=fdatasync,--wrap=syncfs so that the
+// launcher's calls go through the journal. A volume flush (syncfs) is recorded as
+// "syncfs:" and the path it was asked through.
 #include <string>
 #include <vector>
 
