@@ -13,6 +13,9 @@ namespace orv {
 
 class FileTransfers;
 
+// The size libcurl's error buffer must have.
+inline constexpr size_t kErrorTextBytes = 256;
+
 // Worker thread: every field, except that libcurl's callbacks (also on the worker)
 // write the header and answer fields.
 struct DownloadTask {
@@ -34,7 +37,9 @@ struct DownloadTask {
     // A small file whose batch owner syncs it (FileBatch::ownerSyncs): no checkpoint at
     // the part's end, only those that fall due while it runs.
     bool wholeUnrecorded = false;
-    char errorText[256] = {};        // the transfer library's error buffer
+    // The transfer library's error buffer (kErrorTextBytes), made when the part first
+    // starts: a batch of many files holds far more waiting parts than running ones.
+    std::unique_ptr<char[]> errorText;
     std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire
 
     // Per attempt: the offset the range request started at, the Content-Range header

@@ -161,7 +161,10 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     const std::shared_ptr<FileBatch> owner = batch.lock();
     task->wholeUnrecorded = size <= kUnrecordedMaxBytes && owner && owner->ownerSyncs;
     waiting_.push_back(std::move(task));
-    registry_[localPath].push_back(range);
+    // Only a file of several parts needs the list of its open parts.
+    if (size > kPartSize) {
+        registry_[localPath].push_back(range);
+    }
 }
 
 void FileTransfers::AddDownloaded(int64_t bytes) {
@@ -259,6 +262,10 @@ void FileTransfers::Checkpoint(DownloadTask& task) {
 void FileTransfers::SaveRecordOf(DownloadTask& task) {
     auto entry = registry_.find(task.localPath);
     if (entry == registry_.end()) {
+        if (task.fileSize <= kPartSize) {
+            WriteResumeRecord(task.localPath, {PartRange{task.partIndex, task.begin, task.end}},
+                              task.md5);
+        }
         return;
     }
     for (PartRange& part : entry->second) {
