@@ -10,7 +10,7 @@
 #     `orvctl repair --full`, against md5sum of every installed file.
 # Then a build of a few large files (LARGE_GIB in total, sparse on the server side, so the
 # disk holds only the installed copy) is installed and `orvctl status` run right after.
-# Every install must equal its build. Prints one Markdown table per game: min / median /
+# Every install must hold its build's files with their MD5s. Prints one Markdown table per game: min / median /
 # max of wall time, the median's ratio to the first peer, and the largest peak memory.
 #
 # Usage: bench/scale_bench.sh [DATA_ROOT=/tmp/scaledata]
@@ -53,6 +53,12 @@ cdn=$work/cdn
 stop_server() { "$publish" stop "$cdn" >/dev/null 2>&1 || true; }
 trap 'stop_server; rm -rf "$runtime"' EXIT
 
+# Folders of earlier runs are moved aside and removed at the end: removing 10^5 files
+# takes minutes on a busy disk, and a removal running beside a timed run would slow it.
+trash() {
+  mkdir -p "$work/trash"
+  [ ! -e "$1" ] || mv "$1" "$work/trash/$(date +%s%N)"
+}
 timed() {  # LABEL COMMAND...: GNU time of one command, appended to $work/t.LABEL
   local label=$1
   shift
@@ -86,7 +92,7 @@ publish_game() {  # BUILD_FOLDER: publishes it as the live game and (re)starts t
   "$publish" serve "$cdn" --http-port "$http_port" --https-port "$https_port" >/dev/null
 }
 new_launcher() {  # FOLDER: an empty launcher folder that knows the server
-  rm -rf "$1"
+  trash "$1"
   mkdir -p "$1/save"
   printf '{\n\t"GateURLs" : [ "%s/" ]\n}\n' "$base" >"$1/save/setting.json"
 }
@@ -98,30 +104,30 @@ peer_inputs() {  # BUILD_FOLDER: curl config, aria2c input and md5sum list of th
   awk -v b="$base/game/" '{ printf "%s%s\n  out=%s\n  checksum=md5=%s\n", b, $2, $2, $1 }' \
     "$work/md5.txt" >"$work/aria2.txt"
 }
-same_as() {  # BUILD_FOLDER GAME_FOLDER: every file of the build is in the game byte for byte
-  (cd "$1" && xargs -a "$work/files" -d '\n' -I{} cmp -s {} "$2/{}")
+same_as() {  # GAME_FOLDER: every file of the build is in the game with its MD5
+  (cd "$1" && md5sum --quiet -c "$work/md5.txt" >/dev/null 2>&1)
 }
 
 run_peers() {
   local files
   files=$(wc -l <"$work/files")
-  rm -rf "$work/peer"
+  trash "$work/peer"
   mkdir -p "$work/peer"
   timed curl bash -c "cd '$work/peer' && curl -sSf --no-progress-meter --parallel \
     --parallel-max 5 --create-dirs -K '$work/curl.cfg' && md5sum --quiet -c '$work/md5.txt'"
   if [ "$have_aria2" = 1 ] && [ "$files" -le "${ARIA2_MAX:-10000}" ]; then
-    rm -rf "$work/peer"
+    trash "$work/peer"
     mkdir -p "$work/peer"
     timed aria2 aria2c -q -d "$work/peer" -i "$work/aria2.txt" -j 5 --check-integrity=true \
       --allow-overwrite=true --auto-file-renaming=false --file-allocation=none
   fi
-  rm -rf "$work/peer"
+  trash "$work/peer"
 }
-run_orvctl_install() {  # BUILD_FOLDER
+run_orvctl_install() {
   new_launcher "$work/launcher"
-  rm -rf "$work/game"
+  trash "$work/game"
   timed install "$orvctl" --launcher "$work/launcher" --yes install --dir "$work/game" &&
-    { same_as "$1" "$work/game" || echo "install DIFFERS from the build" >&2; }
+    { same_as "$work/game" || echo "install DIFFERS from the build" >&2; }
 }
 run_checks() {  # status and repairs of the installed game, md5sum of its files
   timed status "$orvctl" --launcher "$work/launcher" status
@@ -144,9 +150,9 @@ for n in $sizes; do
     echo "round $round of $runs, $n files ($(date +%T))" >&2
     if [ $((round % 2)) = 1 ]; then
       run_peers
-      run_orvctl_install "$game_build"
+      run_orvctl_install
     else
-      run_orvctl_install "$game_build"
+      run_orvctl_install
       run_peers
     fi
     sleep 2  # the installed files must be older than the hash cache's settling margin
@@ -170,7 +176,9 @@ for n in $sizes; do
   row repair "orvctl repair (warm hash cache)" md5sum
   row repair_full "orvctl repair --full" md5sum
   row md5sum "md5sum of every file"
-  rm -rf "$work/game" "$work/launcher" "$work/empty"
+  trash "$work/game"
+  trash "$work/launcher"
+  trash "$work/empty"
 done
 
 if [ "$large_gib" != 0 ]; then
@@ -186,7 +194,7 @@ if [ "$large_gib" != 0 ]; then
   peer_inputs "$large"
   rm -f "$work"/t.*
   run_peers
-  run_orvctl_install "$large"
+  run_orvctl_install
   timed status "$orvctl" --launcher "$work/launcher" status
   echo
   echo "| 4 files, $large_gib GiB in total | wall | ratio | peak memory |"
@@ -195,7 +203,10 @@ if [ "$large_gib" != 0 ]; then
   row curl "curl --parallel-max 5 + md5sum -c"
   [ -s "$work/t.aria2" ] && row aria2 "aria2c -j 5, MD5 checked" curl
   row status "orvctl status right after the install"
-  rm -rf "$work/game" "$work/launcher"
+  trash "$work/game"
+  trash "$work/launcher"
 fi
+echo "removing the folders of the runs ($(date +%T))" >&2
+rm -rf "$work/trash"
 echo
 echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

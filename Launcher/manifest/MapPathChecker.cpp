@@ -55,29 +55,38 @@ bool IsBelowRealFolder(const std::string& realFolder, const std::string& real) {
 }
 
 MapPathChecker::MapPathChecker(std::string base)
-    : base_(std::move(base)), realBase_(RealPathOf(base_)) {}
+    : base_(std::move(base)), realBase_(RealPathOf(base_)) {
+    std::error_code code;
+    baseExists_ = fs::exists(realBase_, code);
+}
 
-std::string MapPathChecker::RealOf(const std::string& relative, const std::string& parentReal,
-                                   bool folder) const {
+MapPathChecker::Real MapPathChecker::RealOf(const std::string& relative, const Real& parent,
+                                            bool folder) const {
+    const size_t slash = relative.rfind('/');
+    const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    Real real;
+    real.path = parent.path == "/" ? "/" + leaf : parent.path + "/" + leaf;
+    if (!parent.exists) {
+        return real;
+    }
     const std::string path = JoinPath(base_, relative);
     std::error_code code;
     const fs::file_status status = fs::symlink_status(path, code);
-    const size_t slash = relative.rfind('/');
-    const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    const std::string plain = parentReal == "/" ? "/" + leaf : parentReal + "/" + leaf;
+    real.exists = fs::exists(status);
     if (!fs::is_symlink(status)) {
         // Missing, a folder or a file: the real path is the parent's plus the name.
-        return plain;
+        return real;
     }
     // A link that dangles would create its target wherever it points once written
     // through; one that resolves must stay below the base.
-    if (!fs::exists(path, code)) {
-        return std::string();
+    real.path.clear();
+    if (fs::exists(path, code)) {
+        const std::string target = RealPathOf(path);
+        if (IsBelowRealFolder(realBase_, target) || (folder && target == realBase_)) {
+            real.path = target;
+        }
     }
-    // A folder may lead back to the base itself; a file must lie below it.
-    const std::string real = RealPathOf(path);
-    return IsBelowRealFolder(realBase_, real) || (folder && real == realBase_) ? real
-                                                                               : std::string();
+    return real;
 }
 
 bool MapPathChecker::Check(const std::string& name, std::string* joined, std::string* error,
@@ -89,18 +98,18 @@ bool MapPathChecker::Check(const std::string& name, std::string* joined, std::st
         }
         return false;
     }
-    std::string parentReal = realBase_;
-    for (size_t slash = name.find('/'); !parentReal.empty() && slash != std::string::npos;
+    Real parent{realBase_, baseExists_};
+    for (size_t slash = name.find('/'); !parent.path.empty() && slash != std::string::npos;
          slash = name.find('/', slash + 1)) {
         const std::string folder = name.substr(0, slash);
         auto found = realFolders_.find(folder);
         if (found == realFolders_.end()) {
-            found = realFolders_.emplace(folder, RealOf(folder, parentReal, true)).first;
+            found = realFolders_.emplace(folder, RealOf(folder, parent, true)).first;
         }
-        parentReal = found->second;
+        parent = found->second;
     }
     const std::string leafReal =
-        parentReal.empty() ? std::string() : RealOf(name, parentReal, false);
+        parent.path.empty() ? std::string() : RealOf(name, parent, false).path;
     if (leafReal.empty()) {
         if (error) {
             *error = "name \"" + name + "\" leads outside " + base_;

@@ -25,16 +25,22 @@ class MapPathChecker {
     const std::string& RealBase() const { return realBase_; }
 
   private:
-    // The real path of base + `relative`, a folder or file whose parent folder's real
-    // path is `parentReal`: one look at the entry itself. Empty when it is a link that
-    // dangles or leads outside the base (a `folder` may lead to the base itself).
-    std::string RealOf(const std::string& relative, const std::string& parentReal,
-                       bool folder) const;
+    // The real path of an entry below the base, and whether it existed when looked at.
+    struct Real {
+        std::string path;  // empty: a link that dangles or leads outside the base
+        bool exists = false;
+    };
+
+    // The entry base + `relative`, whose parent folder is `parent`: one look at the entry
+    // itself, none when the parent did not exist (nothing below it can). A `folder` may
+    // lead to the base itself.
+    Real RealOf(const std::string& relative, const Real& parent, bool folder) const;
 
     std::string base_;
     std::string realBase_;
-    // Folder below the base ("a", "a/b") -> its real path, or "" when it leads outside.
-    std::unordered_map<std::string, std::string> realFolders_;
+    bool baseExists_ = false;
+    // Folder below the base ("a", "a/b") -> what it was when first looked at.
+    std::unordered_map<std::string, Real> realFolders_;
 };
 
 // True when the absolute path `real` lies below the absolute folder `realFolder`: a

@@ -110,13 +110,14 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         AddDownloaded(int64_t(size) - openBytes);
         return;
     }
+    bool present = verdict != RecordVerdict::kStale && FileExists(localPath);
     if (verdict == RecordVerdict::kStale) {
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
     }
     // A record whose parts are all in was left by a run that stopped before the file's
     // check: the check decides, so a good file is kept instead of fetched again.
-    if (FileExists(localPath) && FileHasDigests(localPath, md5, sha256)) {
+    if (present && FileHasDigests(localPath, md5, sha256)) {
         RemoveFile(ResumeRecordPath(localPath));
         AddDownloaded(size);
         done(0, "");
@@ -125,8 +126,11 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     if (verdict == RecordVerdict::kComplete) {
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
+        present = false;
     }
-    cutToSize();
+    if (present) {
+        cutToSize();
+    }
     const std::vector<PartRange> parts = SplitIntoParts(size);
     for (const PartRange& part : parts) {
         queue(part);
