@@ -19,12 +19,13 @@ InstalledCheck CheckInstalledFiles(const std::string& folder, const VersionMap& 
         }
         ++check.checked;
         std::string path;
-        if (!inFolder.Check(name, &path, nullptr)) {
+        bool mayExist = false;
+        if (!inFolder.Check(name, &path, nullptr, nullptr, &mayExist)) {
             check.unusable.push_back(name);
             continue;
         }
         platform::FileStamp stamp;
-        if (!platform::StampOf(path, &stamp)) {
+        if (!mayExist || !platform::StampOf(path, &stamp)) {
             check.missing.push_back(name);
         } else if (entry.size < 0 || stamp.size != uint64_t(entry.size)) {
             check.resized.push_back(name);

@@ -90,7 +90,7 @@ MapPathChecker::Real MapPathChecker::RealOf(const std::string& relative, const R
 }
 
 bool MapPathChecker::Check(const std::string& name, std::string* joined, std::string* error,
-                           std::string* real) {
+                           std::string* real, bool* mayExist) {
     std::string why;
     if (!IsSafeRelativePath(name, &why)) {
         if (error) {
@@ -121,6 +121,9 @@ bool MapPathChecker::Check(const std::string& name, std::string* joined, std::st
     }
     if (real) {
         *real = leafReal;
+    }
+    if (mayExist) {
+        *mayExist = parent.exists;
     }
     return true;
 }

@@ -15,9 +15,10 @@ class MapPathChecker {
     explicit MapPathChecker(std::string base);
 
     // As ResolveMapPath(base, name, joined, error). *real (when given) receives the path
-    // with existing symbolic links resolved (absolute).
+    // with existing symbolic links resolved (absolute); *mayExist (when given) is false
+    // when a folder on the way did not exist, so neither does the entry.
     bool Check(const std::string& name, std::string* joined, std::string* error,
-               std::string* real = nullptr);
+               std::string* real = nullptr, bool* mayExist = nullptr);
 
     const std::string& Base() const { return base_; }
     // The base folder, absolute with existing symbolic links resolved; empty when that

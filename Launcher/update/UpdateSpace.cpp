@@ -51,7 +51,9 @@ bool AvailableSpace(Flow& flow, const std::string& path, uint64_t* available) {
 void AddSize(MapPathChecker& folder, const std::string& name, bool allocated, FolderSizes* sizes) {
     std::string path;
     platform::FileStamp stamp;
-    if (folder.Check(name, &path, nullptr) && platform::StampOf(path, &stamp)) {
+    bool mayExist = false;
+    if (folder.Check(name, &path, nullptr, nullptr, &mayExist) && mayExist &&
+        platform::StampOf(path, &stamp)) {
         (*sizes)[name] = allocated ? std::min(stamp.allocated, stamp.size) : stamp.size;
     }
 }

@@ -84,6 +84,24 @@ TEST_F(MapPathCheckerTest, SameVerdictsAsOneNameAtATime) {
     }
 }
 
+// Below a folder that does not exist nothing is looked at, and nothing can exist.
+TEST_F(MapPathCheckerTest, TellsWhenAFolderOnTheWayIsMissing) {
+    MapPathChecker checker(dir_ / "via");
+    const struct {
+        const char* name;
+        bool mayExist;
+    } cases[] = {{"inner/real", true},
+                 {"alias/new", true},
+                 {"file", true},
+                 {"new/file", false},
+                 {"inner/new/deeper/file", false}};
+    for (const auto& c : cases) {
+        bool mayExist = !c.mayExist;
+        EXPECT_TRUE(checker.Check(c.name, nullptr, nullptr, nullptr, &mayExist)) << c.name;
+        EXPECT_EQ(mayExist, c.mayExist) << c.name;
+    }
+}
+
 TEST(RealFolderTest, BelowIsAComparisonOfWholeComponents) {
     EXPECT_TRUE(IsBelowRealFolder("/a/b", "/a/b/c"));
     EXPECT_TRUE(IsBelowRealFolder("/", "/a"));
