@@ -9,13 +9,16 @@
 #   - `orvctl repair` (hash cache as the install and an earlier repair left it) and
 #     `orvctl repair --full`, against md5sum of every installed file.
 # Then a build of a few large files (LARGE_GIB in total, sparse on the server side, so the
-# disk holds only the installed copy) is installed and `orvctl status` run right after.
-# Every install must hold its build's files with their MD5s. Prints one Markdown table per game: min / median /
-# max of wall time, the median's ratio to the first peer, and the largest peak memory.
+# disk holds only the installed copy) is installed and `orvctl status` run right after;
+# its peers also include curl + md5sum -c + a sync of every file, as the install syncs.
+# Every install must hold its build's files with their MD5s. Prints one Markdown table
+# per game: min / median / max of wall time, the median's ratio to the peer named, and
+# the largest peak memory.
 #
 # Usage: bench/scale_bench.sh [DATA_ROOT=/tmp/scaledata]
 # Environment: BUILD (default build-bench of this checkout, Release, ORV_BENCH=ON),
-#              SIZES (default "1000 10000 100000"), RUNS (default 3: rounds per size),
+#              SIZES (default "1000 10000 100000"; "" for the large build only),
+#              RUNS (default 3: rounds per size),
 #              LARGE_GIB (default 16; 0 skips the large build), NICE (default 0),
 #              ARIA2_MAX (default 10000: aria2c runs only for games of at most this many
 #              files; it takes about 16 ms a file here).
@@ -24,7 +27,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/tmp/scaledata}
 build=${BUILD:-$here/build-bench}
-sizes=${SIZES:-1000 10000 100000}
+sizes=${SIZES-1000 10000 100000}
 runs=${RUNS:-3}
 large_gib=${LARGE_GIB:-16}
 nice_level=${NICE:-0}
@@ -194,13 +197,22 @@ if [ "$large_gib" != 0 ]; then
   peer_inputs "$large"
   rm -f "$work"/t.*
   run_peers
+  # The same peer syncing its files to the disk, as the install does.
+  trash "$work/peer"
+  mkdir -p "$work/peer"
+  timed curl_sync bash -c "cd '$work/peer' && curl -sSf --no-progress-meter --parallel \
+    --parallel-max 5 --create-dirs -K '$work/curl.cfg' && md5sum --quiet -c '$work/md5.txt' &&
+    find . -type f -exec sync {} +"
+  trash "$work/peer"
   run_orvctl_install
   timed status "$orvctl" --launcher "$work/launcher" status
   echo
   echo "| 4 files, $large_gib GiB in total | wall | ratio | peak memory |"
   echo "|---|---|---|---|"
   row install "orvctl install" curl
+  row install "orvctl install, against the peer that syncs" curl_sync
   row curl "curl --parallel-max 5 + md5sum -c"
+  row curl_sync "curl --parallel-max 5 + md5sum -c + sync" curl
   [ -s "$work/t.aria2" ] && row aria2 "aria2c -j 5, MD5 checked" curl
   row status "orvctl status right after the install"
   trash "$work/game"

@@ -15,12 +15,8 @@ namespace {
 // Renames `from` over `to`, keeping the mode of the file it replaces. No sync.
 bool RenameKeepingMode(const std::string& from, const std::string& to) {
     std::error_code ec;
-    const fs::file_status old = fs::status(to, ec);
-    if (fs::is_regular_file(old)) {
-        fs::permissions(from, old.permissions(), ec);
-        if (ec) {
-            return false;
-        }
+    if (!TakeModeOf(to, from)) {
+        return false;
     }
     fs::rename(from, to, ec);
     return !ec;
