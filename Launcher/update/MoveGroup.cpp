@@ -46,12 +46,11 @@ void MoveGroup::Commit(std::vector<Move>* done, std::vector<std::string>* failed
         if (move.from.empty()) {
             continue;
         }
-        if (!bytesDurable) {
-            outcome[i] = -1;
-        } else if (RenameKeepingMode(move.from, move.to)) {
+        if (bytesDurable && RenameKeepingMode(move.from, move.to)) {
             outcome[i] = 0;
             renamed = true;
         } else {
+            // No volume flush here (Windows), or another volume: synced on its own.
             outcome[i] = MoveFileReplacing(move.from, move.to) ? 1 : -1;
         }
     }

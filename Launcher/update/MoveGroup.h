@@ -3,8 +3,9 @@
 // twice per group instead of twice per file: the group's bytes are made durable
 // together (one flush of the update folder's volume), then every file is renamed over
 // its target, then the renames are made durable together (one flush of the game
-// volume). Only after Commit may a record name the moved files. A file whose rename
-// fails (another volume) is copied in through MoveFileReplacing, synced on its own.
+// volume). Only after Commit may a record name the moved files. Where the volume cannot
+// be flushed (Windows) or a file cannot be renamed (another volume), the file goes in
+// through MoveFileReplacing, synced on its own.
 // Worker thread.
 #include <cstdint>
 #include <string>
