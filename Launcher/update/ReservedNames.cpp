@@ -1,13 +1,16 @@
 #include "update/ReservedNames.h"
 
-#include <iterator>
-#include <string_view>
-
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/HashCache.h"
 #include "manifest/VersionMap.h"
+#include "selfupdate/SelfReplace.h"
 #include "selfupdate/StagedUpdates.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <string_view>
 
 namespace orv {
 
@@ -21,12 +24,21 @@ constexpr const char* kRecordNames[] = {
     kTmpLauncherMapFile, kPreDownloadMapFile, kTmpPreDownloadMapFile,
     kDependenceMapFile,  "apply_list.txt",    kBrowserRuntimeList,
     kFontList,           kStagedLauncherMap,  kHashCacheFile,
+    kLauncherCopyName,
 };
 constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
 constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};
 // What the update folder holds beside a download of a name.
 constexpr const char* kWorkingSuffixes[] = {".cfg",  ".patch",     ".qgdiff",
                                             ".part", ".patch.cfg", ".qgdiff.cfg"};
+
+// ASCII letters in lower case: a build may land on a volume that ignores case, where
+// "Save/setting.json" is "save/setting.json".
+std::string Folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 bool Fail(std::string* why, const std::string& text) {
     if (why) {
@@ -35,8 +47,9 @@ bool Fail(std::string* why, const std::string& text) {
     return true;
 }
 
-bool IsRecordName(const std::string& name, std::string* why) {
-    const std::string_view text(name);
+// `folded` is the name in lower case (Folded): the records are named in lower case.
+bool IsRecordName(const std::string& name, const std::string& folded, std::string* why) {
+    const std::string_view text(folded);
     for (const std::string_view record : kRecordNames) {
         if (!text.starts_with(record)) {
             continue;
@@ -79,28 +92,26 @@ ReservedNameCheck::ReservedNameCheck(const std::string& targetFolder)
 }
 
 bool ReservedNameCheck::IsReserved(const std::string& name, std::string* why) {
-    if (IsRecordName(name, why)) {
+    // Every comparison ignores case: a build may land on a volume that ignores it.
+    const std::string folded = Folded(name);
+    if (IsRecordName(name, folded, why)) {
         return true;
     }
     std::string inUpdate;
     std::string inTarget;
-    if (!update_.Check(name, nullptr, nullptr, &inUpdate) ||
-        !target_.Check(name, nullptr, nullptr, &inTarget)) {
+    if (!update_.Check(folded, nullptr, nullptr, &inUpdate) ||
+        !target_.Check(folded, nullptr, nullptr, &inTarget)) {
         // A name the path check refuses: resolved whole, as any path would be.
-        inUpdate = RealPathOf(JoinPath(kUpdateFolder, name));
-        inTarget = RealPathOf(JoinPath(target_.Base(), name));
+        inUpdate = RealPathOf(JoinPath(kUpdateFolder, folded));
+        inTarget = RealPathOf(JoinPath(target_.Base(), folded));
     }
     return IsInLauncherFolders(name, inUpdate, inTarget, realPreDownload_, realLauncherFolders_,
                                why);
 }
 
 bool ReservedNameCheck::Allows(const std::string& name, std::string* error) {
-    std::string inUpdate;
-    std::string inTarget;
-    return update_.Check(name, nullptr, error, &inUpdate) &&
-           target_.Check(name, nullptr, error, &inTarget) && !IsRecordName(name, error) &&
-           !IsInLauncherFolders(name, inUpdate, inTarget, realPreDownload_, realLauncherFolders_,
-                                error);
+    return update_.Check(name, nullptr, error) && target_.Check(name, nullptr, error) &&
+           !IsReserved(name, error);
 }
 
 bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why) {
