@@ -165,8 +165,9 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     const std::shared_ptr<FileBatch> owner = batch.lock();
     task->wholeUnrecorded = size <= kUnrecordedMaxBytes && owner && owner->ownerSyncs;
     waiting_.push_back(std::move(task));
-    // Only a file of several parts needs the list of its open parts.
-    if (size > kPartSize) {
+    // A part that is the whole file needs no list of the file's open parts; any other
+    // (a large file's, or one resumed from a record) is listed.
+    if (range.begin != 0 || int64_t(range.end) != int64_t(size) - 1) {
         registry_[localPath].push_back(range);
     }
 }
@@ -266,10 +267,9 @@ void FileTransfers::Checkpoint(DownloadTask& task) {
 void FileTransfers::SaveRecordOf(DownloadTask& task) {
     auto entry = registry_.find(task.localPath);
     if (entry == registry_.end()) {
-        if (task.fileSize <= kPartSize) {
-            WriteResumeRecord(task.localPath, {PartRange{task.partIndex, task.begin, task.end}},
-                              task.md5);
-        }
+        // The part is the whole file.
+        WriteResumeRecord(task.localPath, {PartRange{task.partIndex, task.begin, task.end}},
+                          task.md5);
         return;
     }
     for (PartRange& part : entry->second) {
