@@ -62,6 +62,20 @@ bool StartWriteback(int fd) {
     return fd >= 0 && ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
 }
 
+bool SyncVolume(const std::string& path) {
+    int fd = -1;
+    do {
+        fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    Note(kVolumeSyncPrefix + (path.empty() ? std::string(".") : path));
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool SyncFolder(const std::string& folder) {
     return SyncPath(folder.empty() ? "." : folder, O_DIRECTORY);
 }

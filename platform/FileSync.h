@@ -25,6 +25,13 @@ bool StartWriteback(int fd);
 // or the flush fails.
 bool SyncFolder(const std::string& folder);
 
+// Flushes everything written to the file system that holds `path` (a file or folder)
+// to the disk: data, sizes and folder entries of every file on it (syncfs). One call
+// makes a whole batch of written and renamed files durable at once. False when `path`
+// cannot be opened or the flush fails, and always on Windows (no such call without an
+// administrator's handle to the volume): callers then flush each file.
+bool SyncVolume(const std::string& path);
+
 // Renames `from` to `to` (replacing a file there) and returns once the new name is on
 // the disk: a rename and a flush of the folder of `to`, or a write-through move on
 // Windows. False when the rename fails (nothing changed) or its flush does.

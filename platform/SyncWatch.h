@@ -8,7 +8,11 @@ namespace platform {
 // Called before each flush with the path flushed: the file of SyncFile and SyncFileData,
 // the folder of SyncFolder, and the folder of the new name of a durable rename (whose
 // entry is what reaches the disk, by a folder flush or a write-through move).
+// A volume flush (SyncVolume) is noted as kVolumeSyncPrefix followed by the path it was
+// asked through.
 using SyncWatcher = void (*)(const std::string& path);
+
+inline constexpr const char* kVolumeSyncPrefix = "syncfs:";
 
 // Sets the process's watcher (nullptr: none). Set it before the flushes to watch start.
 void SetSyncWatcher(SyncWatcher watcher);

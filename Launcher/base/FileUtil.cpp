@@ -289,14 +289,20 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool MoveFileReplacing(const std::string& from, const std::string& to) {
+bool TakeModeOf(const std::string& to, const std::string& from) {
     std::error_code ec;
     const fs::file_status old = fs::status(Utf8Path(to), ec);
     if (fs::is_regular_file(old)) {
         fs::permissions(Utf8Path(from), old.permissions(), ec);
-        if (ec) {
-            return false;
-        }
+        return !ec;
+    }
+    return true;
+}
+
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (!TakeModeOf(to, from)) {
+        return false;
     }
     // The data is on the disk before its name replaces the old file.
     if (!SyncFileToDisk(from)) {

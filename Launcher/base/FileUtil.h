@@ -61,6 +61,10 @@ bool WriteRecordFile(const std::string& path, const std::string& bytes);
 // anything fails before the rename.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Gives `from` the permissions of the regular file `to` when there is one (a file about
+// to replace it keeps its mode). False when that fails.
+bool TakeModeOf(const std::string& to, const std::string& from);
+
 // Moves `from` over `to`: `from` takes the permission bits of the old `to` when there was
 // one, is flushed to the disk, and renamed (the folder of `to` flushed after); a copy
 // (CopyFileReplacing) followed by the removal of `from` when the two are on different

@@ -1,5 +1,6 @@
 #include "manifest/HashCache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,17 @@ bool HashCache::Md5Of(const std::string& name, const std::string& path, std::str
         Store(name, std::move(entry));
     }
     return true;
+}
+
+void HashCache::Remember(const std::string& name, const std::string& path, const std::string& md5) {
+    Entry entry;
+    if (!IsMd5Text(md5) || !StorableName(name) || !platform::StampOf(path, &entry.stamp)) {
+        return;
+    }
+    entry.md5 = md5;
+    // The entry counts as hashed once the file had settled, as a read entry would.
+    entry.hashedNs = std::max(entry.stamp.modifiedNs, entry.stamp.changedNs) + racyNs_ + 1;
+    Store(name, std::move(entry));
 }
 
 void HashCache::Store(const std::string& name, Entry entry) {

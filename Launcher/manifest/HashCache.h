@@ -51,6 +51,14 @@ class HashCache {
     bool Md5Of(const std::string& name, const std::string& path, std::string* md5, int32_t* size,
                bool* hit = nullptr);
 
+    // Keeps `md5` as the digest of the file at `path` under `name` without reading it:
+    // for a file the caller has just checked and put in place itself (an install moves
+    // each file in after its MD5 check), with the stamp taken now. Such an entry is
+    // trusted at once: only a write by another program between the caller's move and
+    // this call (or within the same time-stamp tick) would go unseen. Nothing when the
+    // file cannot be stamped.
+    void Remember(const std::string& name, const std::string& path, const std::string& md5);
+
     size_t Size() const;
     void Clear();
 

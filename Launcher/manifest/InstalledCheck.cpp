@@ -2,7 +2,7 @@
 
 #include "manifest/FileMd5.h"
 #include "manifest/HashCache.h"
-#include "manifest/MapPath.h"
+#include "manifest/MapPathChecker.h"
 #include "platform/FileStamp.h"
 
 namespace orv {
@@ -12,18 +12,20 @@ InstalledCheck CheckInstalledFiles(const std::string& folder, const VersionMap& 
     InstalledCheck check;
     std::vector<std::string> names;
     std::vector<std::string> paths;
+    MapPathChecker inFolder(folder);
     for (const auto& [name, entry] : map) {
         if (name == kVersionKey) {
             continue;
         }
         ++check.checked;
         std::string path;
-        if (!ResolveMapPath(folder, name, &path, nullptr)) {
+        bool mayExist = false;
+        if (!inFolder.Check(name, &path, nullptr, nullptr, &mayExist)) {
             check.unusable.push_back(name);
             continue;
         }
         platform::FileStamp stamp;
-        if (!platform::StampOf(path, &stamp)) {
+        if (!mayExist || !platform::StampOf(path, &stamp)) {
             check.missing.push_back(name);
         } else if (entry.size < 0 || stamp.size != uint64_t(entry.size)) {
             check.resized.push_back(name);

@@ -9,7 +9,8 @@ namespace orv {
 // component, no backslash, no NUL) and joins it to `base`; the joined path, with
 // symbolic links that already exist resolved, must stay below `base` resolved the same
 // way. On success *joined (when given) is base + '/' + name. On failure *error (when
-// given) says why, naming the entry.
+// given) says why, naming the entry. For many names below one base, MapPathChecker does
+// the same with one look per folder.
 bool ResolveMapPath(const std::string& base, const std::string& name, std::string* joined,
                     std::string* error);
 

@@ -13,6 +13,9 @@ namespace orv {
 
 class FileTransfers;
 
+// The size libcurl's error buffer must have.
+inline constexpr size_t kErrorTextBytes = 256;
+
 // Worker thread: every field, except that libcurl's callbacks (also on the worker)
 // write the header and answer fields.
 struct DownloadTask {
@@ -31,7 +34,12 @@ struct DownloadTask {
     int32_t begin = 0;  // next offset to write
     int32_t end = -1;   // last offset of the part (inclusive)
     int32_t fileSize = 0;
-    char errorText[256] = {};        // the transfer library's error buffer
+    // A small file whose batch owner syncs it (FileBatch::ownerSyncs): no checkpoint at
+    // the part's end, only those that fall due while it runs.
+    bool wholeUnrecorded = false;
+    // The transfer library's error buffer (kErrorTextBytes), made when the part first
+    // starts: a batch of many files holds far more waiting parts than running ones.
+    std::unique_ptr<char[]> errorText;
     std::weak_ptr<FileBatch> batch;  // owned by the update flow; may expire
 
     // Per attempt: the offset the range request started at, the Content-Range header

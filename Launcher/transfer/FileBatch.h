@@ -26,6 +26,12 @@ struct FileBatch {
         fileDone;
     // The average download speed of one running part, in bytes a second.
     std::function<void(double bytesPerSecond)> speedSample;
+    // Set by an owner that makes the batch's files durable itself before any record of
+    // its own names them (the game apply flushes each group of files it moves in): a
+    // file of at most 1 MiB (one part) is then written without a resume record or a
+    // sync at its end; its MD5 check decides whether a copy left by a stopped run is
+    // kept. A part that runs long still gets its checkpoints. Set before queuing.
+    bool ownerSyncs = false;
 };
 
 }  // namespace orv

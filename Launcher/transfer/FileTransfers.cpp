@@ -167,6 +167,7 @@ void FileTransfers::CancelAll(int32_t mode) {
         FinishTask(*task, 0, "cancel", false);
     }
     registry_.clear();
+    createdFolders_.Clear();
     paused_ = false;
     totalBytes_ = 0;
     downloadedBytes_ = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CreatedFolders.h"
 #include "base/ThreadCheck.h"
 #include "transfer/AddressBook.h"
 #include "transfer/FileBatch.h"
@@ -175,6 +176,8 @@ class FileTransfers {
     std::vector<TaskPtr> active_;  // guarded by activeLock_
     std::vector<void*> pool_;
     std::map<std::string, std::vector<PartRange>> registry_;
+    // Folders of the local files made so far; forgotten at CancelAll (a new batch).
+    CreatedFolders createdFolders_;
 
     // Ends in the order they were decided: a file waiting for its digest (verifyId not
     // 0, ready when the digest is in), or a task ending with `code` and `message`.

@@ -19,6 +19,8 @@ namespace orv {
 
 namespace {
 
+static_assert(kErrorTextBytes >= CURL_ERROR_SIZE);
+
 constexpr size_t kMaxRunning = 5;
 constexpr int kIdleWaits = 6;
 constexpr int kIdleWaitMs = 1;
@@ -144,8 +146,8 @@ void FileTransfers::HandleCompletion(void* handle, int result) {
     }
     if (transferFailed && !task->Complete()) {
         std::string message = std::to_string(result) + "," + std::to_string(status);
-        if (task->errorText[0] != '\0') {
-            message += std::string(",") + task->errorText;
+        if (task->errorText && task->errorText[0] != '\0') {
+            message += std::string(",") + task->errorText.get();
         }
         if (!Retry(task)) {
             WriteTrace(task->urlPath + ":" + message + "\n");
@@ -256,10 +258,18 @@ void FileTransfers::StartWaitingParts() {
 
 bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
     try {
+        if (!task.errorText) {
+            task.errorText = std::make_unique<char[]>(kErrorTextBytes);
+        }
         task.errorText[0] = '\0';
         const int64_t limit = RateLimitOfMode(mode_);
-        CreateParentDirectories(task.localPath);
+        createdFolders_.CreateParentOf(task.localPath);
         FinishTask(task, 0, "prepare", false);
+        // A file without a record gets its first checkpoint once it has run a checkpoint
+        // period, not at its first block because it waited its turn for long.
+        if (task.wholeUnrecorded) {
+            task.lastFlushTick = currentTick_;
+        }
         task.file = OpenForUpdate(task.localPath);
         if (task.file == nullptr) {
             *error = "open:(" + task.localPath + ") failed,errno:" + std::to_string(errno);
@@ -323,7 +333,7 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, limit > 0 ? kPacedBlockBytes : kBlockBytes);
         curl_easy_setopt(handle, CURLOPT_TIMEOUT,
                          PartTimeoutSeconds(task, limit, partTimeoutSeconds_));
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorText);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorText.get());
         if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
             *error = "add transfer failed";
             return false;

@@ -26,6 +26,11 @@ namespace {
 constexpr uint32_t kCheckpointMs = 2000;
 constexpr int64_t kCheckpointBytes = 32 * 1024 * 1024;
 
+// A file up to this size whose batch owner syncs it is written without a record: after a
+// stop it is fetched again whole, which costs less than a record per file. Larger files
+// keep theirs, so a cut (a full disk, say) resumes where the bytes end.
+constexpr int32_t kUnrecordedMaxBytes = 1024 * 1024;
+
 constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
 constexpr const char* kEmptySha256 =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
@@ -105,13 +110,14 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         AddDownloaded(int64_t(size) - openBytes);
         return;
     }
+    bool present = verdict != RecordVerdict::kStale && FileExists(localPath);
     if (verdict == RecordVerdict::kStale) {
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
     }
     // A record whose parts are all in was left by a run that stopped before the file's
     // check: the check decides, so a good file is kept instead of fetched again.
-    if (FileExists(localPath) && FileHasDigests(localPath, md5, sha256)) {
+    if (present && FileHasDigests(localPath, md5, sha256)) {
         RemoveFile(ResumeRecordPath(localPath));
         AddDownloaded(size);
         done(0, "");
@@ -120,13 +126,20 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     if (verdict == RecordVerdict::kComplete) {
         RemoveFile(localPath);
         RemoveFile(ResumeRecordPath(localPath));
+        present = false;
     }
-    cutToSize();
+    if (present) {
+        cutToSize();
+    }
     const std::vector<PartRange> parts = SplitIntoParts(size);
     for (const PartRange& part : parts) {
         queue(part);
     }
-    WriteResumeRecord(localPath, parts, md5);
+    // A small file whose owner syncs it needs no record: until its first checkpoint a
+    // stopped run leaves nothing to resume but the MD5 check of what is there.
+    if (size > kUnrecordedMaxBytes || !batch || !batch->ownerSyncs) {
+        WriteResumeRecord(localPath, parts, md5);
+    }
 }
 
 void FileTransfers::QueueTask(const std::string& urlPath, const std::string& localPath,
@@ -149,8 +162,14 @@ void FileTransfers::QueueTask(const std::string& urlPath, const std::string& loc
     task->end = range.end;
     task->fileSize = size;
     task->batch = batch;
+    const std::shared_ptr<FileBatch> owner = batch.lock();
+    task->wholeUnrecorded = size <= kUnrecordedMaxBytes && owner && owner->ownerSyncs;
     waiting_.push_back(std::move(task));
-    registry_[localPath].push_back(range);
+    // A part that is the whole file needs no list of the file's open parts; any other
+    // (a large file's, or one resumed from a record) is listed.
+    if (range.begin != 0 || int64_t(range.end) != int64_t(size) - 1) {
+        registry_[localPath].push_back(range);
+    }
 }
 
 void FileTransfers::AddDownloaded(int64_t bytes) {
@@ -248,6 +267,9 @@ void FileTransfers::Checkpoint(DownloadTask& task) {
 void FileTransfers::SaveRecordOf(DownloadTask& task) {
     auto entry = registry_.find(task.localPath);
     if (entry == registry_.end()) {
+        // The part is the whole file.
+        WriteResumeRecord(task.localPath, {PartRange{task.partIndex, task.begin, task.end}},
+                          task.md5);
         return;
     }
     for (PartRange& part : entry->second) {
@@ -377,7 +399,7 @@ size_t FileTransfers::WritePart(DownloadTask& task, const char* data, size_t siz
     task.begin += int32_t(n);
     const bool recordDue = uint32_t(currentTick_ - task.lastFlushTick) >= kCheckpointMs ||
                            int64_t(task.begin) - task.syncedBegin >= kCheckpointBytes ||
-                           task.Complete();
+                           (task.Complete() && !task.wholeUnrecorded);
     AddDownloaded(int64_t(n));
     if (recordDue) {
         Checkpoint(task);

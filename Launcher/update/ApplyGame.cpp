@@ -9,7 +9,6 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "base/SpaceText.h"
-#include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
 #include "platform/Disk.h"
 #include "transfer/TraceLog.h"
@@ -60,9 +59,9 @@ std::string FailureOf(const std::string& name, const std::string& shortage) {
 
 bool ApplyUpdateState::MakeGamePatch(const std::string& name, GamePatch* patch,
                                      std::string* error) {
-    const std::string game = GameFolder(flow());
-    if (!ResolveMapPath(UpdateFolder(), name, &patch->output, error) ||
-        !ResolveMapPath(game, name, &patch->target, error)) {
+    const std::string& game = inGame_.Base();
+    if (!inUpdate_.Check(name, &patch->output, error) ||
+        !inGame_.Check(name, &patch->target, error)) {
         return false;
     }
     const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
@@ -144,7 +143,15 @@ bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::str
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentDirectories(job.target);
+    createdFolders_.CreateParentOf(job.target);
+    const std::string pairedName = OtherNameOf(flow().Context().fileNamePairs, name);
+    if (pairedName.empty()) {
+        // Moved in with its group (or in place already): the record names it once the
+        // group is durable.
+        group_.Add(MoveGroup::Move{name, move ? job.output : std::string(), job.target},
+                   move ? job.newSize : 0);
+        return true;
+    }
     if (move && !MoveFileReplacing(job.output, job.target)) {
         *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
@@ -154,6 +161,8 @@ bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::str
         *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
     }
+    // In place and synced: recorded in its turn with the group.
+    group_.Add(MoveGroup::Move{name, std::string(), job.target}, 0);
     return true;
 }
 
@@ -173,7 +182,11 @@ bool ApplyUpdateState::ApplyGameStep(bool usePatches) {
             failed_.push_back(failure);
         }
         const float remaining = float(pending_.size());
-        flow().View().CheckProgress(int(100.0f - remaining * 100.0f / float(applyTotal_)));
+        const int percent = int(100.0f - remaining * 100.0f / float(applyTotal_));
+        if (percent != shownPercent_) {
+            shownPercent_ = percent;
+            flow().View().CheckProgress(percent);
+        }
         if (pending_.empty() && (!failed_.empty() || refetch_)) {
             built_.clear();  // nothing is moved in
         }
@@ -184,10 +197,10 @@ bool ApplyUpdateState::ApplyGameStep(bool usePatches) {
     }
     const auto [name, move] = built_.front();
     built_.pop_front();
-    if (MoveGameFile(name, move, &failure)) {
-        record_.fileList.push_back(name);
-    } else {
+    if (!MoveGameFile(name, move, &failure)) {
         failed_.push_back(failure);
+    } else if (group_.Full()) {
+        CommitGroup();
     }
     return true;
 }
@@ -196,25 +209,48 @@ void ApplyUpdateState::ApplyGameSlice() {
     const VersionMap& patches = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).patchKey);
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
+    const size_t recordedBefore = record_.fileList.size();
     // On exit the patches stop (the exit flag) and no further file is started; what was
     // moved in is recorded, and the next start resumes from the record.
     bool more = true;
     while (more && uint32_t(FlowTickMs() - start) < kApplySliceMs && !PatchExitFlagSet()) {
         more = ApplyGameStep(usePatches);
     }
+    CommitGroup();
     WriteApplyRecord(ApplyRecordPath(), record_);
     if (usePatches) {
-        for (const std::string& name : record_.fileList) {
+        for (size_t i = recordedBefore; i < record_.fileList.size(); ++i) {
+            const std::string& name = record_.fileList[i];
             std::string path;
             if (patches.count(name) != 0 &&
-                ResolveMapPath(UpdateFolder(), name + flow().directory.patchExtension, &path,
-                               nullptr)) {
+                inUpdate_.Check(name + flow().directory.patchExtension, &path, nullptr)) {
                 std::remove(path.c_str());
             }
         }
     }
     if (!more && !PatchExitFlagSet()) {
         FinishGame();
+    }
+}
+
+void ApplyUpdateState::CommitGroup() {
+    std::vector<MoveGroup::Move> done;
+    std::vector<std::string> failed;
+    group_.Commit(&done, &failed);
+    const VersionMap& update = flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey);
+    for (const std::string& name : failed) {
+        auto entry = update.find(name);
+        const int32_t size = entry != update.end() ? entry->second.size : 0;
+        failed_.push_back(FailureOf(name, SpaceShortage(JoinPath(inGame_.Base(), name), size)));
+    }
+    for (MoveGroup::Move& move : done) {
+        // A moved file was checked against its MD5 before the move: the hash cache takes
+        // that digest instead of reading the file again.
+        auto entry = update.find(move.name);
+        if (!move.from.empty() && entry != update.end()) {
+            hashCache_.Remember(move.name, move.to, entry->second.md5);
+        }
+        record_.fileList.push_back(std::move(move.name));
     }
 }
 

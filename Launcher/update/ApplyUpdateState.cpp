@@ -83,6 +83,10 @@ void ApplyUpdateState::Enter(State*) {
         }
     }
     applyTotal_ = int32_t(pending_.size());
+    shownPercent_ = -1;
+    inUpdate_ = MapPathChecker(UpdateFolder());
+    inGame_ = MapPathChecker(GameFolder(flow()));
+    createdFolders_.Clear();
     scanned_ = 0;
     patchJobs_.Clear();
     hashCache_.Load(JoinPath(GameFolder(flow()), kHashCacheFile));

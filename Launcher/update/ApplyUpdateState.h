@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/CreatedFolders.h"
 #include "manifest/HashCache.h"
+#include "manifest/MapPathChecker.h"
 #include "update/ApplyRecord.h"
 #include "update/GamePatchJobs.h"
+#include "update/MoveGroup.h"
 #include "update/State.h"
 #include "update/StateIds.h"
 
@@ -46,9 +49,12 @@ class ApplyUpdateState : public State {
     // the installed copy already is the new file. False with a failure entry in
     // *failure (empty when the file is to be fetched whole instead).
     bool BuildGameFile(const std::string& name, bool usePatches, bool* move, std::string* failure);
-    // Moves a built file into the game folder (when `move`) and copies it over its
-    // pair's other name. False with a failure entry in *failure.
+    // Puts a built file into the group to be moved in (when `move`; else it is listed in
+    // its turn); a file of a name pair is moved in and copied over its pair's other name
+    // at once. False with a failure entry in *failure.
     bool MoveGameFile(const std::string& name, bool move, std::string* failure);
+    // Moves the group in; the moved names join the record and the hash cache.
+    void CommitGroup();
     // The paths and target of one game file's patch; false (with *error when given) for
     // a name that is no safe path.
     bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error);
@@ -63,7 +69,13 @@ class ApplyUpdateState : public State {
     void ApplyLauncherFiles();
 
     int32_t applyTotal_ = 0;
+    int shownPercent_ = -1;
     std::deque<std::string> pending_;
+    // Name checks below the update and the game folder, for the whole apply.
+    MapPathChecker inUpdate_{""};
+    MapPathChecker inGame_{""};
+    CreatedFolders createdFolders_;
+    MoveGroup group_;
     // Names built and checked, waiting to be moved in; with whether the update folder
     // holds their new file.
     std::deque<std::pair<std::string, bool>> built_;

@@ -10,7 +10,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/HashCache.h"
-#include "manifest/MapPath.h"
+#include "manifest/MapPathChecker.h"
 #include "platform/FileStamp.h"
 #include "update/ApplyRecord.h"
 #include "update/DownloadFilesState.h"
@@ -42,10 +42,9 @@ void GoFetch(Flow& flow, int32_t kind, const std::string& currentVersion) {
 
 bool CheckUpdateNames(const VersionMap& update, const std::string& targetFolder,
                       std::string* error) {
+    ReservedNameCheck names(targetFolder);
     for (const auto& entry : update) {
-        if (!ResolveMapPath(UpdateFolder(), entry.first, nullptr, error) ||
-            !ResolveMapPath(targetFolder, entry.first, nullptr, error) ||
-            IsReservedName(entry.first, targetFolder, error)) {
+        if (!names.Allows(entry.first, error)) {
             return false;
         }
     }
@@ -108,12 +107,13 @@ void CheckVersionState::SkipFilesAlreadyNew(VersionMap* update) {
     HashCache cache;
     const std::string cachePath = JoinPath(paths_.baseDir, kHashCacheFile);
     cache.Load(cachePath);
+    MapPathChecker inGame(paths_.baseDir);
     for (auto it = update->begin(); it != update->end();) {
         std::string path;
         platform::FileStamp stamp;
         std::string md5;
         int32_t size = 0;
-        const bool alreadyNew = ResolveMapPath(paths_.baseDir, it->first, &path, nullptr) &&
+        const bool alreadyNew = inGame.Check(it->first, &path, nullptr) &&
                                 platform::StampOf(path, &stamp) &&
                                 stamp.size == uint64_t(it->second.size) &&
                                 cache.Md5Of(it->first, path, &md5, &size) && md5 == it->second.md5;

@@ -9,6 +9,7 @@
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/MapPath.h"
+#include "manifest/MapPathChecker.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
 #include "transfer/TraceLog.h"
@@ -96,6 +97,9 @@ void DownloadFilesState::BuildDownloads() {
     batch_->speedSample = [&engine](double bytesPerSecond) {
         engine.AddSpeedSample(bytesPerSecond);
     };
+    // The game apply flushes each group of files before it moves them in and records
+    // them; the launcher's files and the pre-download keep a record per file.
+    batch_->ownerSyncs = kind == kGameFlow;
     const std::string takeOver = kind == kGameFlow ? TakeOverFolder(flow()) : std::string();
     engine.ResetSpeedStats();
     queuedCount_ = 0;
@@ -110,6 +114,7 @@ void DownloadFilesState::BuildDownloads() {
     // Signed releases: every file and patch must also have its signed SHA-256, and files
     // taken over from the pre-download are checked by the engine before they count.
     const bool signedRelease = ReleasesSigned(flow());
+    MapPathChecker inUpdate(UpdateFolder());
     for (const auto& [name, entry] : update) {
         std::string remote = name;
         std::string local = name;
@@ -136,7 +141,7 @@ void DownloadFilesState::BuildDownloads() {
         }
         std::string localPath;
         std::string error;
-        if (!ResolveMapPath(UpdateFolder(), local, &localPath, &error)) {
+        if (!inUpdate.Check(local, &localPath, &error)) {
             Fail(0, "Invalid file name", error);
             return;
         }

@@ -3,13 +3,14 @@
 #include "base/Folders.h"
 #include "base/PathUtil.h"
 #include "manifest/HashCache.h"
-#include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
 #include "selfupdate/SelfReplace.h"
 #include "selfupdate/StagedUpdates.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
 namespace orv {
 
@@ -46,30 +47,75 @@ bool Fail(std::string* why, const std::string& text) {
     return true;
 }
 
-}  // namespace
-
-bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why) {
-    // The records are named in lower case; every comparison ignores case.
-    const std::string folded = Folded(name);
-    for (const char* record : kRecordNames) {
-        for (const char* suffix : kTemporarySuffixes) {
-            if (folded == std::string(record) + suffix) {
+// `folded` is the name in lower case (Folded): the records are named in lower case.
+bool IsRecordName(const std::string& name, const std::string& folded, std::string* why) {
+    const std::string_view text(folded);
+    for (const std::string_view record : kRecordNames) {
+        if (!text.starts_with(record)) {
+            continue;
+        }
+        for (const std::string_view suffix : kTemporarySuffixes) {
+            if (text.substr(record.size()) == suffix) {
                 return Fail(why, "name \"" + name + "\" is a record of the launcher");
             }
         }
     }
-    // Every download lands in the update folder first, which holds the pre-downloads.
-    const std::string downloaded = JoinPath(kUpdateFolder, folded);
-    if (IsInsideFolder(kPreDownloadFolder, downloaded) || downloaded == kPreDownloadFolder) {
+    return false;
+}
+
+// Where the name would land, resolved: below the update folder (every download lands
+// there first) and below the target folder.
+bool IsInLauncherFolders(const std::string& name, const std::string& inUpdate,
+                         const std::string& inTarget, const std::string& realPreDownload,
+                         const std::string (&realFolders)[3], std::string* why) {
+    if (IsBelowRealFolder(realPreDownload, inUpdate) || inUpdate == realPreDownload) {
         return Fail(why, "name \"" + name + "\" lies in the launcher's pre-download folder");
     }
-    const std::string target = JoinPath(targetFolder, folded);
-    for (const char* folder : kLauncherFolders) {
-        if (IsInsideFolder(folder, target)) {
-            return Fail(why, "name \"" + name + "\" lies in the launcher's folder " + folder);
+    for (size_t i = 0; i < std::size(kLauncherFolders); ++i) {
+        if (IsBelowRealFolder(realFolders[i], inTarget)) {
+            return Fail(
+                why, "name \"" + name + "\" lies in the launcher's folder " + kLauncherFolders[i]);
         }
     }
     return false;
+}
+
+}  // namespace
+
+ReservedNameCheck::ReservedNameCheck(const std::string& targetFolder)
+    : target_(targetFolder),
+      update_(kUpdateFolder),
+      realPreDownload_(RealPathOf(kPreDownloadFolder)) {
+    for (size_t i = 0; i < std::size(kLauncherFolders); ++i) {
+        realLauncherFolders_[i] = RealPathOf(kLauncherFolders[i]);
+    }
+}
+
+bool ReservedNameCheck::IsReserved(const std::string& name, std::string* why) {
+    // Every comparison ignores case: a build may land on a volume that ignores it.
+    const std::string folded = Folded(name);
+    if (IsRecordName(name, folded, why)) {
+        return true;
+    }
+    std::string inUpdate;
+    std::string inTarget;
+    if (!update_.Check(folded, nullptr, nullptr, &inUpdate) ||
+        !target_.Check(folded, nullptr, nullptr, &inTarget)) {
+        // A name the path check refuses: resolved whole, as any path would be.
+        inUpdate = RealPathOf(JoinPath(kUpdateFolder, folded));
+        inTarget = RealPathOf(JoinPath(target_.Base(), folded));
+    }
+    return IsInLauncherFolders(name, inUpdate, inTarget, realPreDownload_, realLauncherFolders_,
+                               why);
+}
+
+bool ReservedNameCheck::Allows(const std::string& name, std::string* error) {
+    return update_.Check(name, nullptr, error) && target_.Check(name, nullptr, error) &&
+           !IsReserved(name, error);
+}
+
+bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why) {
+    return ReservedNameCheck(targetFolder).IsReserved(name, why);
 }
 
 bool SharesWorkingFiles(const VersionMap& update, std::string* why) {

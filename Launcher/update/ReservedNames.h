@@ -1,7 +1,9 @@
 #pragma once
-// The launcher's own files, which no version map may name. Plain function; any thread.
+// The launcher's own files, which no version map may name. Plain functions on any
+// thread; a ReservedNameCheck is used by one thread at a time.
 #include <string>
 
+#include "manifest/MapPathChecker.h"
 #include "manifest/VersionMap.h"
 
 namespace orv {
@@ -14,6 +16,23 @@ namespace orv {
 // new files ("launcher_temp.exe"). Names are compared without case, so a build is as
 // safe on a volume that ignores case. *why (when given) says which.
 bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why);
+
+// IsReservedName for the many names of one map: the launcher's folders and the target
+// folder are resolved once, and the names' folders looked at once each.
+class ReservedNameCheck {
+  public:
+    explicit ReservedNameCheck(const std::string& targetFolder);
+    bool IsReserved(const std::string& name, std::string* why);
+    // The whole check of an update name: ResolveMapPath below the update folder and the
+    // target folder, and not reserved. False with *error saying why.
+    bool Allows(const std::string& name, std::string* error);
+
+  private:
+    MapPathChecker target_;
+    MapPathChecker update_;
+    std::string realPreDownload_;
+    std::string realLauncherFolders_[3];  // save, update, exception
+};
 
 // True when two names of `update` would share a working file in the update folder: a
 // download lands there under its name, its resume record beside it with ".cfg", a patch

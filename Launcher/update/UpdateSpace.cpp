@@ -9,7 +9,7 @@
 #include "app/AppContext.h"
 #include "base/PathUtil.h"
 #include "base/SpaceText.h"
-#include "manifest/MapPath.h"
+#include "manifest/MapPathChecker.h"
 #include "platform/Disk.h"
 #include "platform/FileStamp.h"
 #include "transfer/DownloadEngine.h"
@@ -47,11 +47,12 @@ bool AvailableSpace(Flow& flow, const std::string& path, uint64_t* available) {
 // Bytes the file `name` occupies below `folder` (0 when absent or not a safe name).
 // Allocated blocks, not the length: a download sets its file's length before the bytes
 // arrive.
-void AddSize(const std::string& folder, const std::string& name, bool allocated,
-             FolderSizes* sizes) {
+void AddSize(MapPathChecker& folder, const std::string& name, bool allocated, FolderSizes* sizes) {
     std::string path;
     platform::FileStamp stamp;
-    if (ResolveMapPath(folder, name, &path, nullptr) && platform::StampOf(path, &stamp)) {
+    bool mayExist = false;
+    if (folder.Check(name, &path, nullptr, nullptr, &mayExist) && mayExist &&
+        platform::StampOf(path, &stamp)) {
         (*sizes)[name] = allocated ? std::min(stamp.allocated, stamp.size) : stamp.size;
     }
 }
@@ -73,11 +74,13 @@ SpaceNeed GameSpaceNeed(Flow& flow) {
     inputs.recordBytes = kUpdateRecordBytes;
     inputs.recordsRewritten = kUpdateRecordsRewritten;
     const std::string game = GameFolder(flow);
+    MapPathChecker inGame(game);
+    MapPathChecker inUpdate(UpdateFolder());
     for (const auto& entry : update) {
-        AddSize(game, entry.first, false, &inputs.installed);
-        AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
+        AddSize(inGame, entry.first, false, &inputs.installed);
+        AddSize(inUpdate, entry.first, true, &inputs.downloaded);
         if (inputs.usePatches && patches.count(entry.first) != 0) {
-            AddSize(UpdateFolder(), entry.first + inputs.patchExtension, true, &inputs.downloaded);
+            AddSize(inUpdate, entry.first + inputs.patchExtension, true, &inputs.downloaded);
         }
     }
     const std::string gameVolume = platform::MountPoint(game);
@@ -115,8 +118,9 @@ uint64_t MeasureInstallNeed(Flow& flow) {
     inputs.blockBytes = kUpdateBlockBytes;
     inputs.recordBytes = kUpdateRecordBytes;
     inputs.recordsRewritten = kUpdateRecordsRewritten;
+    MapPathChecker inUpdate(UpdateFolder());
     for (const auto& entry : map) {
-        AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
+        AddSize(inUpdate, entry.first, true, &inputs.downloaded);
     }
     const SpaceNeed need = ComputeSpaceNeed(inputs);
     return need.known ? need.game : 0;

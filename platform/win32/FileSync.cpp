@@ -81,6 +81,13 @@ bool SyncFolder(const std::string& folder) {
     return true;
 }
 
+bool SyncVolume(const std::string& path) {
+    // Flushing a whole volume needs an administrator's handle to it: callers flush each
+    // file instead.
+    (void)path;
+    return false;
+}
+
 bool RenameDurably(const std::string& from, const std::string& to) {
     // Write-through: the call returns once the new name is on the disk, the entry a
     // folder flush makes durable elsewhere; a watcher sees it as that folder's flush.

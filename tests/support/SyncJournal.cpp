@@ -19,6 +19,11 @@ std::vector<std::string>& Journal() {
 }
 
 std::string Canonical(const std::string& path) {
+    // A volume flush keeps its prefix in front of the folder it was asked through.
+    const std::string prefix = platform::kVolumeSyncPrefix;
+    if (path.compare(0, prefix.size(), prefix) == 0) {
+        return prefix + Canonical(path.substr(prefix.size()));
+    }
     std::error_code ec;
     const std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
     return ec ? path : canonical;

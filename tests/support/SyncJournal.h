@@ -1,7 +1,8 @@
 #pragma once
 // The files and folders flushed to the disk, in call order, for tests of the order in
 // which data and the records naming it reach the disk. It watches platform/FileSync
-// (platform/SyncWatch.h), so it sees the launcher's flushes on every system.
+// (platform/SyncWatch.h), so it sees the launcher's flushes on every system. A volume
+// flush (syncfs) is recorded as "syncfs:" and the folder it was asked through.
 #include <string>
 #include <vector>
 

@@ -1,4 +1,6 @@
 // Resume records: what a record left by an earlier run does to the next download.
+#include <cstdio>
+
 #include "EngineFixture.h"
 #include "support/SyncJournal.h"
 
@@ -142,9 +144,48 @@ TEST_F(ResumeTest, CancelAllKeepsRecordsAndTheNextRunContinues) {
     EXPECT_EQ(Read("r.bin"), content_);
 }
 
+// A batch whose owner makes its files durable itself: a file of one part gets no record
+// and no sync of its own. What a stopped run left at the path is kept only when its MD5
+// matches, so a cut copy without a record is fetched again, never taken.
+TEST_F(ResumeTest, OwnerSyncedFileOfOnePartHasNoRecord) {
+    batch_->ownerSyncs = true;
+    const struct {
+        const char* name;
+        std::string left;  // what an earlier run left at the path, without a record
+        int requests;
+    } cases[] = {
+        {"nothing there", "", 1},
+        {"a cut copy", content_.substr(0, kSize / 2), 1},
+        {"a copy of the right length, wrong bytes", std::string(kSize, 'z'), 1},
+        {"the whole file", content_, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("r.bin");
+        if (!c.left.empty()) {
+            ASSERT_TRUE(orv::WriteWholeFile("r.bin", c.left));
+        }
+        const int before = server_.Requests("/r.bin");
+        done_.clear();
+        StartSyncJournal();
+        Queue("r.bin", "r.bin", md5_, kSize);
+        EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
+        ASSERT_TRUE(PumpUntilDone());
+        EXPECT_EQ(done_[0].code, 0) << done_[0].message;
+        EXPECT_EQ(server_.Requests("/r.bin"), before + c.requests);
+        EXPECT_EQ(Read("r.bin"), content_);
+        EXPECT_FALSE(orv::FileExists("r.bin.cfg"));
+        EXPECT_LT(SyncIndexOf("r.bin"), 0);
+    }
+}
+
 // A record never claims bytes that were not synced before it was written: after a
 // power loss it would name zeros. The syncs come at checkpoints, not at every block.
-TEST_F(ResumeTest, RecordsClaimOnlySyncedBytes) {
+// A slow file of one part gets its checkpoints also when the owner syncs the batch.
+class SyncedBytesTest : public ResumeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncedBytesTest, RecordsClaimOnlySyncedBytes) {
+    batch_->ownerSyncs = GetParam();
     server_.Route("/r.bin", [this](const HttpRequest& r, int) {
         HttpReply reply = ServeBytes(content_, r);
         reply.bytesPerSecond = 30000;
@@ -174,6 +215,8 @@ TEST_F(ResumeTest, RecordsClaimOnlySyncedBytes) {
     // Far fewer syncs than the blocks that came in.
     EXPECT_LE(SyncJournal().size(), 6u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBatchKinds, SyncedBytesTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace orvtest

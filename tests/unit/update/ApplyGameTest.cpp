@@ -1,11 +1,13 @@
 // The game kind of the apply step, driven directly over a prepared update folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "manifest/FileMd5.h"
+#include "manifest/HashCache.h"
 #include "patch/PatchExitFlag.h"
 #include "support/CurrentDir.h"
 #include "support/FlowHarness.h"
@@ -84,7 +86,9 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 }
 
 // Power loss: the apply record may name a file only once that file's data and its name
-// in the game folder are on the disk, and the installed map only after every file.
+// in the game folder are on the disk, and the installed map only after every file. The
+// files move in as a group: the update folder's volume is flushed before the renames
+// (the bytes), the game folder's after them (the names), both before the record.
 TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
     flow_.directory.PatchOption = 0;
     flow_.Versions().ResetVersionKey("_game_patch_version_");
@@ -104,18 +108,44 @@ TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
     const int installedMap = orvtest::SyncIndexOf(dir_ / "game/version_map.txt.part");
     ASSERT_GE(record, 0);
     ASSERT_GT(installedMap, record);
-    for (const char* path : {"update/a.bin", "update/sub/b.bin"}) {
-        const int data = orvtest::SyncIndexOf(path);
-        EXPECT_GE(data, 0) << path;
-        EXPECT_LT(data, record) << path;
-    }
-    for (const std::string& folder : {dir_ / "game", dir_ / "game/sub"}) {
-        const int entries = orvtest::SyncIndexOf(folder);
-        EXPECT_GE(entries, 0) << folder;
-        EXPECT_LT(entries, record) << folder;
-    }
+    const std::vector<std::string> journal = orvtest::SyncJournal();
+    const std::vector<std::string> flushes(journal.begin(), journal.begin() + record);
+    const std::string real = fs::weakly_canonical(dir_.path()).string();
+    const auto at = [&](const std::string& entry) {
+        return std::find(flushes.begin(), flushes.end(), entry) - flushes.begin();
+    };
+    EXPECT_LT(at("syncfs:" + real + "/update"), at("syncfs:" + real + "/game"));
+    EXPECT_LT(at("syncfs:" + real + "/game"), record);
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/sub/b.bin"), "sub/b.bin");
     EXPECT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
+}
+
+// The apply checked each moved file's MD5 before the move: the hash cache takes that
+// digest, so a status right after the install reads nothing. A later change is seen.
+TEST_F(ApplyGame, MovedFilesEnterTheHashCache) {
+    flow_.directory.PatchOption = 0;
+    flow_.Versions().ResetVersionKey("_game_patch_version_");
+    VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
+    update["sub/b.bin"] = VersionEntry{Md5Of("sub/b.bin", dir_ / "scratch"), 9};
+    Write("update/sub/b.bin", "sub/b.bin");
+    const std::string map = R"({"list": {}, "version": "10077_1_2"})";
+    Write(dir_ / "game/tmp_version_map.txt", map);
+    ASSERT_TRUE(
+        ParseMapText(map, &flow_.Versions().ResetVersionKey("_remote_game_version_"), nullptr));
+    EnterAndTick();
+    ASSERT_EQ(orvtest::ReadFile(dir_ / "game/version_map.txt"), map);
+
+    HashCache cache;
+    ASSERT_TRUE(cache.Load(dir_ / "game/version_hash_cache.txt"));
+    std::string md5;
+    bool hit = false;
+    ASSERT_TRUE(cache.Md5Of("sub/b.bin", dir_ / "game/sub/b.bin", &md5, nullptr, &hit));
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(md5, update["sub/b.bin"].md5);
+    Write(dir_ / "game/sub/b.bin", "changed");
+    ASSERT_TRUE(cache.Md5Of("sub/b.bin", dir_ / "game/sub/b.bin", &md5, nullptr, &hit));
+    EXPECT_FALSE(hit);
+    EXPECT_EQ(md5, Md5Of("changed", dir_ / "scratch"));
 }
 
 // On exit (the exit flag) the apply starts no further file and reports no failure; the
