@@ -21,8 +21,9 @@ struct FontInstallation {
 };
 
 // For each font in table order: writes it from its source when its file is missing
-// (through a temporary file, so a half-written font never stays; an existing file is
-// left as it is) and registers it with `registry`. Stops and returns false at the
+// (through a temporary file of a unique name, so a half-written font never stays and
+// launchers writing at once do not mix their copies; an existing file is left as it
+// is) and registers it with `registry`. Stops and returns false at the
 // first font that cannot be written or whose registration yields no family. After
 // all four: applies a staged font update, switches the logical faces to the families
 // of the CJK regular and bold fonts and sets text anti-aliasing by the text option.
