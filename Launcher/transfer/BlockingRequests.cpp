@@ -114,6 +114,9 @@ int BlockingRequests::Run(void* handle) {
         }
         multi_.store(multi);
     }
+    // A connection of its own for every request, closed at its end, as when each
+    // request ran alone: nothing stays open on the shared multi handle between them.
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
