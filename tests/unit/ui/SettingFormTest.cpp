@@ -317,7 +317,7 @@ TEST_F(SettingFormTest, RepairWhileTheGameRunsBringsItToTheFrontInstead) {
     Setting("btn_repair_game")->Activate();
     RunEvents();
     EXPECT_EQ(OpenWindow("SettingForm"), nullptr);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(form_->isMinimized()) << "no tray offscreen: the window minimises";
     EXPECT_TRUE(FileExists(game_ / "version_map.txt")) << "repaired while the game ran";
     EXPECT_TRUE(orvtest::WaitUntil([&shown] { return shown > 0; }));
     game.Close();
