@@ -63,6 +63,14 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
     TakeList(root, "ReleaseKeys", &config->ReleaseKeys);
+    config->ReleaseKeysSet = root.isObject() && root.isMember("ReleaseKeys");
+    TakeList(root, "ReleaseRootKeys", &config->ReleaseRootKeys);
+    config->ReleaseRootKeysSet = root.isObject() && root.isMember("ReleaseRootKeys");
+    std::string channel;
+    TakeString(root, "Channel", &channel);
+    if (KnownChannel(channel)) {
+        config->Channel = channel;
+    }
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "config/LanguageTable.h"
+
 namespace orv {
 
 struct GateConfig {
+    // The distribution channel: "TW" (the default) or "Global" (see LanguageTable.h);
+    // any other value keeps the default.
+    std::string Channel = kDefaultChannel;
     std::string GateKey;
     std::vector<std::string> GateURLs;
     bool QaGate = false;
@@ -25,16 +30,26 @@ struct GateConfig {
     // tests and private content networks). TLS verification stays on either way.
     std::string CaBundle;
     // Ed25519 public keys (PEM text or base64 of the raw 32 bytes) of which one must
-    // have signed every version map and patch list the launcher accepts. Empty: releases
-    // are not checked beyond their MD5.
+    // have signed every version map and patch list the launcher accepts.
     std::vector<std::string> ReleaseKeys;
+    // True when setting.json has the key "ReleaseKeys" at all, whatever its value: then
+    // releases are checked, and a value that gives no usable key refuses every one.
+    // Without the key releases are not checked beyond their MD5.
+    bool ReleaseKeysSet = false;
+    // Ed25519 public keys of the root keys kept offline (same forms). When the key
+    // "ReleaseRootKeys" is there, the release keys are those of the keys statement the
+    // root keys signed ("release_keys.txt" beside the maps), and "ReleaseKeys" is not
+    // used; a value that gives no usable key refuses every release.
+    std::vector<std::string> ReleaseRootKeys;
+    bool ReleaseRootKeysSet = false;
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is
 // absent, null or of a type that cannot be converted, keep the defaults. Strings take
 // a string, number or boolean (as text); lists take an array or one such value (see
 // StringList); booleans take only a JSON boolean; intervals only an integer that fits
-// in 32 bits. Objects and arrays where a single value is expected are ignored.
+// in 32 bits; "Channel" only a known channel name. Objects and arrays where a single
+// value is expected are ignored.
 void ReadGateConfig(const std::string& path, GateConfig* config);
 
 // Reads "install_package_type" from extra_config.txt when it is a string. False when
