@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <random>
 
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
@@ -16,14 +17,31 @@ namespace {
 constexpr size_t kCjkRegular = 2;
 constexpr size_t kCjkBold = 3;
 
+// Creates a temporary file of a name no other writer uses beside `path` (launchers of
+// the same user may write the same font at once); its name goes to *temporary.
+std::FILE* CreateTemporaryBeside(const std::string& path, std::string* temporary) {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof(suffix), ".%08x%08x.part", entropy(), entropy());
+        *temporary = path + suffix;
+        // "x": fails instead of opening a name another writer just took.
+        if (std::FILE* file = std::fopen(temporary->c_str(), "wbx")) {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
 // Writes `bytes` to a temporary file beside `path` and renames it into place; the
-// temporary file is removed again when anything fails.
+// temporary file is removed again when anything fails. A launcher writing the same
+// font at the same time renames its own complete copy over it.
 bool WriteFontFile(const std::string& path, std::string_view bytes) {
     if (bytes.empty()) {
         return false;
     }
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::string temporary;
+    std::FILE* file = CreateTemporaryBeside(path, &temporary);
     if (file == nullptr) {
         return false;
     }

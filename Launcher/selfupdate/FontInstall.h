@@ -22,12 +22,13 @@ struct FontInstallation {
 };
 
 // For each font in table order: writes it from its source when its file is missing
-// (through a temporary file, so a half-written font never stays; an existing file is
-// left as it is) and registers it with `registry` and the system. Stops and returns
-// false at the first font that cannot be written, whose registration yields no family
-// or that the system refuses. After all four: applies a staged font update, switches
-// the logical faces to the families of the CJK regular and bold fonts and sets text
-// anti-aliasing by the text option.
+// (through a temporary file of a unique name, so a half-written font never stays and
+// launchers writing at once do not mix their copies; an existing file is left as it
+// is) and registers it with `registry` and the system. Stops and returns false at the
+// first font that cannot be written, whose registration yields no family or that the
+// system refuses. After all four: applies a staged font update, switches the logical
+// faces to the families of the CJK regular and bold fonts and sets text anti-aliasing
+// by the text option.
 bool InstallFonts(const FontInstallation& fonts, uikit::FontRegistry& registry);
 
 // Whether text anti-aliasing is wanted: always without a text option, else only for

@@ -16,6 +16,9 @@ namespace {
 constexpr size_t kMaxAnswerBytes = size_t(64) << 20;
 // A report's answer is kept only for diagnostics; a larger one is cut off.
 constexpr size_t kMaxResponseBytes = size_t(1) << 20;
+// The longest wait for network activity between two looks at the stop flag; a stop
+// wakes the wait at once, so this only bounds a missed wake.
+constexpr int kPollMs = 250;
 
 struct AnswerSink {
     const std::atomic<bool>* running = nullptr;
@@ -62,13 +65,26 @@ BlockingRequests::BlockingRequests(const std::atomic<bool>& running, const Addre
 
 BlockingRequests::~BlockingRequests() {
     Release();
+    if (void* multi = multi_.exchange(nullptr)) {
+        curl_multi_cleanup(multi);
+    }
 }
 
 void BlockingRequests::Release() {
+    void* multi = multi_.load();
     for (void* handle : handles_) {
+        if (multi != nullptr) {
+            curl_multi_remove_handle(multi, handle);  // no-op for a handle not added
+        }
         curl_easy_cleanup(handle);
     }
     handles_.clear();
+}
+
+void BlockingRequests::Wake() {
+    if (void* multi = multi_.load()) {
+        curl_multi_wakeup(multi);
+    }
 }
 
 void* BlockingRequests::NewHandle() {
@@ -87,6 +103,43 @@ void BlockingRequests::ReleaseHandle(void* handle) {
         }
     }
     curl_easy_cleanup(handle);
+}
+
+int BlockingRequests::Run(void* handle) {
+    void* multi = multi_.load();
+    if (multi == nullptr) {
+        multi = curl_multi_init();
+        if (multi == nullptr) {
+            return CURLE_OUT_OF_MEMORY;
+        }
+        multi_.store(multi);
+    }
+    // A connection of its own for every request, closed at its end, as when each
+    // request ran alone: nothing stays open on the shared multi handle between them.
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    int result = CURLE_ABORTED_BY_CALLBACK;
+    while (running_) {
+        int active = 0;
+        if (curl_multi_perform(multi, &active) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        CURLMsg* message = curl_multi_info_read(multi, &left);
+        if (message != nullptr && message->msg == CURLMSG_DONE) {
+            result = message->data.result;  // the only handle on this multi
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, handle);
+    return result;
 }
 
 int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* buffer,
@@ -116,7 +169,7 @@ int BlockingRequests::PerformRequest(const RequestSpec& request, std::string* bu
     if (request.range != nullptr) {
         curl_easy_setopt(handle, CURLOPT_RANGE, request.range);
     }
-    CURLcode result = curl_easy_perform(handle);
+    int result = Run(handle);
     if (sink.cut && result == CURLE_WRITE_ERROR) {
         result = CURLE_OK;  // the answer's first bytes were all that was wanted
     }
@@ -275,7 +328,7 @@ std::string BlockingRequests::SendReport(const std::string& body, const std::str
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 6L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 6L);
-    curl_easy_perform(handle);
+    Run(handle);
     ReleaseHandle(handle);
     curl_slist_free_all(headers);
     return response;

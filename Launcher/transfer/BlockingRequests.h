@@ -4,7 +4,9 @@
 // returns its answer to the caller when it is done.
 //
 // Lives on the worker thread, like every part of the engine: a request blocks it for
-// as long as it takes (bounded by the request's time-outs).
+// as long as it takes (bounded by the request's time-outs), or until the engine stops
+// running: requests run on a multi handle of their own whose wait `Wake` cuts short, so
+// a stop ends one at once, in name resolution, connect or transfer alike.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -31,6 +33,8 @@ class BlockingRequests {
     void BindThread() { thread_.Bind(); }
     // Releases the handle of a request cut off by an exception, if any.
     void Release();
+    // Any thread: wakes a request waiting on the network so it sees the stop flag.
+    void Wake();
 
     // GET (POST when `body` is not empty) of `path` below the current addresses,
     // three attempts per address, until one answers 200. Code -1 without an address.
@@ -57,6 +61,9 @@ class BlockingRequests {
     };
     void* NewHandle();
     void ReleaseHandle(void* handle);
+    // Runs `handle` to its end on the requests' multi handle; CURLE_ABORTED_BY_CALLBACK
+    // when the engine stopped running first.
+    int Run(void* handle);
     // One request with the common options; the answer goes to *buffer (discarded when
     // null). Returns the transfer result; *status the HTTP status.
     int PerformRequest(const RequestSpec& request, std::string* buffer, long* status);
@@ -68,6 +75,9 @@ class BlockingRequests {
     const AddressBook& addresses_;      // worker thread
     std::string caBundle_;              // worker thread
     std::vector<void*> handles_;        // worker thread: handles of requests in flight
+    // Made by the worker on its first request, read by Wake on any thread, released by
+    // the destructor once no thread uses the engine.
+    std::atomic<void*> multi_{nullptr};
 };
 
 }  // namespace orv

@@ -9,6 +9,7 @@ void SetTransportRules(CURL* handle, const std::string& caBundle) {
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
     if (!caBundle.empty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.c_str());
     }

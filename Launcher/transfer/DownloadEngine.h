@@ -37,9 +37,13 @@ class DownloadEngine {
     // Stops and releases everything: cancels all tasks (records stay), cleans up every
     // handle.
     void Shutdown();
-    // Any thread: the launcher is closing. Transfers abort at their next block, blocking
-    // requests give up, and no callback reaches a caller any more.
-    void StopRunning() { running_ = false; }
+    // Any thread: the launcher is closing. Transfers abort at their next block, a
+    // blocking request gives up at once wherever it waits, and no callback reaches a
+    // caller any more.
+    void StopRunning() {
+        running_ = false;
+        requests_.Wake();
+    }
     bool Running() const { return running_; }
 
     AddressBook& Addresses() { return addresses_; }

@@ -63,6 +63,9 @@ void PrepareState::Enter(State*) {
     AppContext& context = flow().Context();
     if (kind == kLauncherFlow && context.publicAddress.empty()) {
         FetchPublicAddress();
+        if (!flow().Engine().Running()) {
+            return;  // the launcher closes: nothing is hashed or asked for any more
+        }
     }
     StopRunningPreDownload();
     flow().wholeFileNames.clear();

@@ -82,7 +82,7 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
     ASSERT_EQ(calibration.code, 0) << calibration.output;
     ExpectSecondBuild();
     ASSERT_TRUE(calibration.sawApply);
-    const double applyStart = calibration.firstApplyMs;
+    double applyStart = calibration.firstApplyMs;
     double applyEnd = std::max(calibration.lastApplyMs, applyStart + 1.0);
     std::printf("update: %.0f ms, apply from %.0f to %.0f ms\n", calibration.endMs, applyStart,
                 applyEnd);
@@ -107,12 +107,17 @@ TEST_F(KillRestart, KilledUpdatesResumeToTheExactBuild) {
             if (!run.killed) {
                 ASSERT_EQ(run.code, 0) << "a restarted update failed:\n" << run.output;
                 ExpectSecondBuild();
-                // An apply that ended before its kill was shorter than calibrated (the
-                // machine got quieter): later kills pick from the span just seen.
-                if (apply && run.sawApply) {
-                    applyEnd =
-                        applyStart + std::max(1.0, std::min(applyEnd - applyStart,
-                                                            run.lastApplyMs - run.firstApplyMs));
+                // A run that ended before its kill was quicker than calibrated (the
+                // machine got quieter): later kills pick from the spans just seen, the
+                // download's as well as the apply's.
+                if (run.sawApply) {
+                    double span = applyEnd - applyStart;
+                    if (apply) {
+                        span = std::max(1.0, std::min(span, run.lastApplyMs - run.firstApplyMs));
+                    } else {
+                        applyStart = std::max(1.0, std::min(applyStart, run.firstApplyMs));
+                    }
+                    applyEnd = applyStart + span;
                 }
                 break;
             }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "base/FileUtil.h"
 #include "selfupdate/BuiltinFonts.h"
@@ -140,6 +142,45 @@ TEST_F(FontInstall, AFailedFontStopsTheRest) {
         EXPECT_TRUE(FileExists(update_ + "/font_update.txt"));
         EXPECT_FALSE(registry.faces_.has_value());
         EXPECT_FALSE(registry.antiAlias_.has_value());
+    }
+}
+
+// Launchers of the same user started together all find the fonts missing and write
+// them at once: each must succeed and leave whole files, whoever renames last.
+TEST_F(FontInstall, LaunchersWritingTheSameFontsAtOnceAllSucceedWithWholeFiles) {
+    std::array<std::string, 4> bytes;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = std::string(size_t(1) << 20, char('a' + i));
+        fonts_.sources[i] = bytes[i];
+    }
+    constexpr int kWriters = 6;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        fonts_.fontFolder = dir / "fonts";
+        std::atomic<int> ready{0};
+        std::array<bool, kWriters> installed{};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                RecordingFontRegistry registry;
+                ++ready;
+                while (ready < kWriters) {
+                    std::this_thread::yield();
+                }
+                installed[size_t(w)] = InstallFonts(fonts_, registry);
+            });
+        }
+        for (std::thread& writer : writers) {
+            writer.join();
+        }
+        for (int w = 0; w < kWriters; ++w) {
+            EXPECT_TRUE(installed[size_t(w)]) << "writer " << w;
+        }
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            EXPECT_TRUE(Read(FontPath(i)) == bytes[i]) << kFontFiles[i];
+        }
+        EXPECT_EQ(FolderEntries().size(), 4u);  // no temporary file left behind
     }
 }
 
