@@ -157,6 +157,30 @@ TEST_F(MainFormTest, AStoppedDownloadKeepsItsFiguresAndContinues) {
     EXPECT_TRUE(control->property("orvImage").toString().contains("btn_pause"));
 }
 
+// While a game client holds its instance lock the game button says the game runs and
+// takes no clicks; the UI tick brings it back once the client ended.
+TEST_F(MainFormTest, TheGameButtonShowsARunningGame) {
+    orvtest::TempDir runtime;
+    orvtest::ScopedRuntimeDir scoped(runtime.path());
+    InstallClient();
+    form_->Refresh(State(7, kGameFlow));
+    uikit::Control* button = Find("btn_game");
+    ASSERT_EQ(button->TextId(), "STRING_START_GAME");
+    platform::InstanceLock game;
+    ASSERT_TRUE(game.TryAcquire(RuntimeFolder() + "/" + kGameInstanceName + ".lock"));
+    form_->Answer(MSG_UI_TICK, 0, 0, "");
+    EXPECT_EQ(button->TextId(), "STRING_GAME_RUNNING");
+    EXPECT_EQ(button->Text(), Text("STRING_GAME_RUNNING"));
+    EXPECT_FALSE(button->isEnabled());
+    // A refresh of the flow meanwhile keeps it.
+    form_->Refresh(State(7, kGameFlow));
+    EXPECT_EQ(button->TextId(), "STRING_GAME_RUNNING");
+    game.Release();
+    form_->Answer(MSG_UI_TICK, 0, 0, "");
+    EXPECT_EQ(button->TextId(), "STRING_START_GAME");
+    EXPECT_TRUE(button->isEnabled());
+}
+
 // A path or a size inserted into an Arabic sentence is set apart as an isolate, so the
 // path's leading "/" is not moved to its end; left-to-right languages get the plain value.
 TEST_F(MainFormTest, MessageValuesAreIsolatedInRightToLeftSentences) {
