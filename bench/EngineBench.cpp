@@ -144,14 +144,20 @@ class FigureCheck {
         std::vector<double> shown;
         std::vector<double> old;
         int rises = 0;
+        int64_t highestRise = 0;
         for (size_t i = 0; i < figures_.size(); ++i) {
             shown.push_back(figures_[i].shown / figures_[i].real);
             old.push_back(figures_[i].old / figures_[i].real);
-            rises += i > 0 && figures_[i].left > figures_[i - 1].left;
+            if (i > 0 && figures_[i].left > figures_[i - 1].left) {
+                ++rises;
+                highestRise = std::max(highestRise, figures_[i].left - figures_[i - 1].left);
+            }
         }
         std::printf(
-            "%zu figures; shown/real %s; samples x parts/real %s; time left rose %d times\n",
-            figures_.size(), Spread(shown).c_str(), Spread(old).c_str(), rises);
+            "%zu figures; shown/real %s; samples x parts/real %s; time left rose %d "
+            "times, at most %lld s\n",
+            figures_.size(), Spread(shown).c_str(), Spread(old).c_str(), rises,
+            static_cast<long long>(highestRise));
     }
 
   private:
@@ -160,16 +166,23 @@ class FigureCheck {
         int64_t left;
     };
     void OnFigure(int64_t left, int64_t speed) {
-        Note();
-        const auto& [now, received] = arrived_.back();
-        for (auto point = arrived_.rbegin(); point != arrived_.rend(); ++point) {
-            if (now - point->first >= 3.0) {
-                const double real = double(received - point->second) / (now - point->first);
-                if (real > 0) {
-                    figures_.push_back({double(speed), real, OldFigure(), left});
-                }
-                return;
+        const double now = SecondsSince(start_);
+        const double received = double(engine_.Files().ReceivedBytes());
+        // The count three seconds ago, between the two notes around that moment.
+        for (size_t i = arrived_.size(); i-- > 0;) {
+            const auto& [at, bytes] = arrived_[i];
+            if (now - at < 3.0) {
+                continue;
             }
+            const auto& [nextAt, nextBytes] =
+                i + 1 < arrived_.size() ? arrived_[i + 1] : std::make_pair(now, int64_t(received));
+            const double then = double(bytes) + double(nextBytes - bytes) * (now - 3.0 - at) /
+                                                    std::max(1e-9, nextAt - at);
+            const double real = (received - then) / 3.0;
+            if (real > 0) {
+                figures_.push_back({double(speed), real, OldFigure(), left});
+            }
+            return;
         }
     }
     double OldFigure() const {

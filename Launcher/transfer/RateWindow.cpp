@@ -1,5 +1,7 @@
 #include "transfer/RateWindow.h"
 
+#include <cstddef>
+
 namespace orv {
 
 namespace {
@@ -27,20 +29,31 @@ int64_t RateWindow::Rate(uint64_t spanMs, uint64_t minMs) const {
     if (points_.empty()) {
         return -1;
     }
-    // The window starts at the youngest point at least `spanMs` old, else the oldest.
     const Point& newest = points_.back();
-    const Point* start = &points_.front();
-    for (auto point = points_.rbegin(); point != points_.rend(); ++point) {
-        if (newest.ms - point->ms >= spanMs) {
-            start = &*point;
-            break;
+    // The count at `spanMs` before the newest point, taken on the line between the points
+    // around that moment (points can lie far apart when no transfer ran); the oldest
+    // point when the window reaches back less far.
+    Point start = points_.front();
+    for (size_t i = points_.size(); i-- > 0;) {
+        const Point& point = points_[i];
+        if (newest.ms - point.ms < spanMs) {
+            continue;
         }
+        start = point;
+        if (i + 1 < points_.size()) {
+            const Point& next = points_[i + 1];
+            const uint64_t at = newest.ms - spanMs;
+            start.bytes +=
+                (next.bytes - point.bytes) * int64_t(at - point.ms) / int64_t(next.ms - point.ms);
+            start.ms = at;
+        }
+        break;
     }
-    const uint64_t ms = newest.ms - start->ms;
+    const uint64_t ms = newest.ms - start.ms;
     if (ms == 0 || ms < minMs) {
         return -1;
     }
-    return (newest.bytes - start->bytes) * 1000 / int64_t(ms);
+    return (newest.bytes - start.bytes) * 1000 / int64_t(ms);
 }
 
 }  // namespace orv

@@ -18,8 +18,8 @@ class RateWindow {
     void Add(uint64_t nowMs, int64_t bytes);
     void Clear() { points_.clear(); }
 
-    // Bytes a second between the newest point and the youngest one at least `spanMs`
-    // before it (the oldest when none is); -1 while those lie less than `minMs` apart.
+    // Bytes a second over the `spanMs` before the newest point (less when the points
+    // reach back less far); -1 while they cover less than `minMs`.
     int64_t Rate(uint64_t spanMs, uint64_t minMs) const;
 
   private:
