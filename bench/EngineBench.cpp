@@ -145,8 +145,10 @@ class FigureCheck {
         std::vector<double> old;
         int rises = 0;
         int64_t highestRise = 0;
+        int beyond = 0;
         for (size_t i = 0; i < figures_.size(); ++i) {
             shown.push_back(figures_[i].shown / figures_[i].real);
+            beyond += shown.back() < 0.9 || shown.back() > 1.1;
             old.push_back(figures_[i].old / figures_[i].real);
             if (i > 0 && figures_[i].left > figures_[i - 1].left) {
                 ++rises;
