@@ -156,9 +156,9 @@ class FigureCheck {
             }
         }
         std::printf(
-            "%zu figures; shown/real %s; samples x parts/real %s; time left rose %d "
-            "times, at most %lld s\n",
-            figures_.size(), Spread(shown).c_str(), Spread(old).c_str(), rises,
+            "%zu figures; shown/real %s, %d beyond a tenth; samples x parts/real %s; time left "
+            "rose %d times, at most %lld s\n",
+            figures_.size(), Spread(shown).c_str(), beyond, Spread(old).c_str(), rises,
             static_cast<long long>(highestRise));
     }
 
