@@ -127,16 +127,19 @@ class FigureCheck {
     FigureCheck(orv::DownloadEngine& engine, FigureEvents& events) : engine_(engine) {
         events.onSpeed = [this](int64_t left, int64_t speed) { OnFigure(left, speed); };
     }
+    // Every transfer sample: also notes the bytes received so far (a pump can take long
+    // while transfers end, so notes between pumps alone would lie far apart).
     void Sample(double sample) {
         samples_.push_back(sample);
         if (samples_.size() > 60) {
             samples_.pop_front();
         }
+        Note();
     }
-    // Called from the pump: notes the bytes received so far.
+    // Notes the bytes received so far, at most every 10 ms.
     void Note() {
         const double now = SecondsSince(start_);
-        if (arrived_.empty() || now - arrived_.back().first >= 0.05) {
+        if (arrived_.empty() || now - arrived_.back().first >= 0.01) {
             arrived_.emplace_back(now, engine_.Files().ReceivedBytes());
         }
     }

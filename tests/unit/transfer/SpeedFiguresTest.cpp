@@ -64,9 +64,9 @@ class Download {
 };
 
 // The figure follows the bytes that arrived, whatever the transfers' own samples say (each
-// is an average since its part started: a part that just began reports a burst, and a mean
-// of them times the running parts doubled the figure whenever one did). Steady, bursty and
-// changing rates all stay within a tenth of the last three seconds.
+// is an average since its own part started, and a part that just began reports a burst: a
+// mean of them times the running parts read up to three times the real rate). Steady,
+// bursty and changing rates all stay within a tenth of the last three seconds.
 TEST(SpeedFigures, TheSpeedIsWhatArrivedOverTheLastSeconds) {
     struct Case {
         const char* name;
