@@ -50,6 +50,19 @@ class MainWindowFlow : public LauncherSession {
         return WaitUntil([&] { return fs::exists(folder + "/argv.txt"); },
                          std::chrono::seconds(120));
     }
+    // Starts the installation at a low limit and stops the server mid-download: true
+    // once the error box is shown.
+    bool InstallUntilTheServerGoes() {
+        ServeFirstVersion();
+        PrepareLauncher({.speed = 500});
+        StartLauncher();
+        if (!WaitGameButton("STRING_GET_GAME") || !Click("Launcher", "btn_game")) {
+            return false;
+        }
+        WaitDownloading();
+        StopServing();
+        return WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120));
+    }
     // Bytes done as the download page's info line shows them ("(D/T)"), -1 unreadable.
     double ShownDoneBytes() {
         const std::string info =
@@ -249,15 +262,7 @@ TEST_F(MainWindowFlow, TheFirstCloseAsksOnceAndTheTrayChoiceHidesAndIsStored) {
 }
 
 TEST_F(MainWindowFlow, AServerGoneMidDownloadShowsTheErrorAndRetryFinishes) {
-    ServeFirstVersion();
-    PrepareLauncher({.speed = 500});
-    StartLauncher();
-    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
-    ASSERT_TRUE(Click("Launcher", "btn_game"));
-    WaitDownloading();
-    StopServing();
-
-    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(InstallUntilTheServerGoes());
     EXPECT_EQ(Read("MsgBox", "btn_yes")["textId"], "STRING_ERROR_RETRY");
     const Json::Value detail = Read("MsgBox", "detail");
     EXPECT_TRUE(detail["visible"].asBool()) << detail;
@@ -272,14 +277,7 @@ TEST_F(MainWindowFlow, AServerGoneMidDownloadShowsTheErrorAndRetryFinishes) {
 // A failed download the player does not retry stays on the asset band: how much has
 // arrived of how much, that it stopped, and a button that continues it.
 TEST_F(MainWindowFlow, ACancelledFailureKeepsTheFiguresAndTheWayToContinue) {
-    ServeFirstVersion();
-    PrepareLauncher({.speed = 500});
-    StartLauncher();
-    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
-    ASSERT_TRUE(Click("Launcher", "btn_game"));
-    WaitDownloading();
-    StopServing();
-    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(InstallUntilTheServerGoes());
     ASSERT_TRUE(Click("MsgBox", "btn_no"));
 
     ASSERT_TRUE(WaitGameButton("STRING_DOWNLOAD_CONTINUE")) << Read("Launcher", "btn_game");
