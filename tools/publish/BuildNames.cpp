@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "FolderMap.h"
+#include "BuildFiles.h"
+#include "ShownName.h"
 #include "base/PathUtil.h"
 #include "manifest/VersionMap.h"
 #include "update/ReservedNames.h"
@@ -21,14 +22,14 @@ bool Refuse(const std::string& folder, const std::string& why, std::string* erro
 bool CheckBuildNames(const std::string& folder, const std::string& installFolder,
                      std::string* error) {
     std::vector<std::string> names;
-    if (!ListFolder(folder, &names, error)) {
+    if (!ListBuildFiles(folder, &names, error)) {
         return false;
     }
     VersionMap byName;
     std::string why;
     for (const std::string& name : names) {
         if (!IsSafeRelativePath(name, &why)) {
-            return Refuse(folder, "name \"" + name + "\": " + why, error);
+            return Refuse(folder, "name \"" + ShownName(name) + "\": " + why, error);
         }
         if (IsReservedName(name, installFolder, &why)) {
             return Refuse(folder, why, error);

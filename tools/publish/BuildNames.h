@@ -10,7 +10,8 @@ namespace orv {
 // records, one inside its folders when the product installs into `installFolder` (relative
 // to the launcher's folder: "." for the launcher itself), or two names that would share
 // the launcher's working files ("a.pak" and "a.pak.cfg"). Also false when the folder
-// cannot be listed.
+// breaks a rule of ListBuildFiles (an entry that is not a file, a name that is not UTF-8,
+// a file too large for a version map and the like).
 bool CheckBuildNames(const std::string& folder, const std::string& installFolder,
                      std::string* error);
 

@@ -1,15 +1,24 @@
 #include "FolderMap.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "BuildFiles.h"
 #include "manifest/FileMd5.h"
+#include "platform/FileSync.h"
 
 namespace orv {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Threads that hash a build folder's files; the reads of a large build are the longest
+// part of a publish.
+constexpr unsigned kHashThreads = 4;
 
 bool MakeParent(const std::string& path, std::string* error) {
     std::error_code code;
@@ -26,38 +35,33 @@ bool MakeParent(const std::string& path, std::string* error) {
 
 }  // namespace
 
-bool ListFolder(const std::string& folder, std::vector<std::string>* names, std::string* error) {
-    names->clear();
-    std::error_code code;
-    fs::recursive_directory_iterator it(folder, code);
-    for (; !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
-        if (it->is_regular_file(code)) {
-            names->push_back(it->path().lexically_relative(folder).generic_string());
-        }
-    }
-    if (code) {
-        *error = "cannot list " + folder + ": " + code.message();
-        return false;
-    }
-    return true;
-}
-
-bool HashFolder(const std::string& folder, VersionMap* map, std::string* error) {
+bool HashFolder(const std::string& folder, VersionMap* map, std::string* error,
+                const FileHashed& onFile) {
     map->clear();
     std::vector<std::string> names;
-    if (!ListFolder(folder, &names, error)) {
+    if (!ListBuildFiles(folder, &names, error)) {
         return false;
     }
+    std::vector<std::string> paths;
     for (const std::string& name : names) {
-        const std::string path = (fs::path(folder) / name).string();
-        VersionEntry entry;
-        if (!FileMd5(path, &entry.md5, &entry.size)) {
-            *error = "cannot hash " + path;
-            return false;
-        }
-        (*map)[name] = entry;
+        paths.push_back((fs::path(folder) / name).string());
     }
-    return true;
+    bool ok = true;
+    HashFilesInOrder(paths, kHashThreads, [&](size_t index, const FileDigest& digest) {
+        if (!ok) {
+            return;
+        }
+        if (!digest.ok) {
+            *error = "cannot hash " + paths[index];
+            ok = false;
+            return;
+        }
+        VersionEntry& entry = (*map)[names[index]];
+        entry.md5 = digest.md5;
+        entry.size = digest.size;
+        ok = !onFile || onFile(names[index], entry);
+    });
+    return ok;
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
@@ -85,6 +89,14 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string* err
         return false;
     }
     return true;
+}
+
+void StartWritingOut(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        platform::StartWriteback(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace orv

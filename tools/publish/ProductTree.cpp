@@ -43,6 +43,36 @@ bool WriteOnePatch(const std::string& oldPath, const std::string& newPath, int32
     return true;
 }
 
+// A folder published before and its version map.
+struct EarlierTree {
+    std::string folder;
+    VersionMap map;
+};
+
+// Hard-links the file `name` described by `entry` to `to` from the first earlier tree that
+// holds the same bytes under that name. False when none does or linking fails.
+bool LinkFromEarlier(const std::vector<EarlierTree>& earlier, const std::string& name,
+                     const VersionEntry& entry, const std::string& to) {
+    for (const EarlierTree& tree : earlier) {
+        const auto found = tree.map.find(name);
+        std::string path;
+        if (found == tree.map.end() || !(found->second == entry) ||
+            !ResolveMapPath(tree.folder, name, &path, nullptr)) {
+            continue;
+        }
+        std::error_code code;
+        if (std::filesystem::file_size(path, code) != uintmax_t(entry.size) || code) {
+            continue;
+        }
+        std::filesystem::create_directories(std::filesystem::path(to).parent_path(), code);
+        std::filesystem::create_hard_link(path, to, code);
+        if (!code) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WritePatchFolder(const BuildFolder& older, const BuildFolder& live, const VersionMap& liveMap,
@@ -87,15 +117,30 @@ bool WritePatchFolder(const BuildFolder& older, const BuildFolder& live, const V
 
 bool PublishProduct(const ProductSettings& settings, const std::string& base, VersionMap* liveMap,
                     std::string* error) {
-    if (!HashFolder(settings.live.folder, liveMap, error)) {
-        return false;
+    std::vector<EarlierTree> earlier;
+    for (const std::string& folder : settings.previous) {
+        EarlierTree tree{folder, {}};
+        if (ReadMapFile(folder + "/" + settings.mapFile, &tree.map, nullptr)) {
+            earlier.push_back(std::move(tree));
+        }
     }
-    for (const auto& [name, entry] : *liveMap) {
+    // Each file is placed as soon as it is hashed, so the disk writes the copies while
+    // the next files are read.
+    const auto place = [&](const std::string& name, const VersionEntry& entry) {
+        const std::string to = base + "/" + name;
         std::string from;
+        if (LinkFromEarlier(earlier, name, entry, to)) {
+            return true;
+        }
         if (!ResolveMapPath(settings.live.folder, name, &from, error) ||
-            !CopyFileTo(from, base + "/" + name, error)) {
+            !CopyFileTo(from, to, error)) {
             return false;
         }
+        StartWritingOut(to);
+        return true;
+    };
+    if (!HashFolder(settings.live.folder, liveMap, error, place)) {
+        return false;
     }
     if (!WriteTextFile(base + "/" + settings.mapFile,
                        ListedMapText(*liveMap, settings.live.version), error)) {

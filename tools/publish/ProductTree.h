@@ -25,6 +25,11 @@ struct ProductSettings {
     // The game probes "ZEMA.exe.patch" to learn the patch extension; it is written (not
     // listed) when ZEMA.exe itself has no patch.
     bool probeFile = false;
+    // Folders published before with the same map file (the product's last tree, the last
+    // pre-download tree): a live file with the same name, MD5 and size as in one of them is
+    // hard-linked from there instead of copied. Files of a published tree are never
+    // changed in place, so the two names keep the same bytes.
+    std::vector<std::string> previous;
 };
 
 // Name of the file the game's patch probe looks for.

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildFiles.h"
 #include "BuildNames.h"
 #include "DevServer.h"
 #include "FolderMap.h"
 #include "GateAnswers.h"
 #include "ProductTree.h"
+#include "PublishedTree.h"
 #include "ReleaseSigning.h"
 #include "base/Folders.h"
 
@@ -143,27 +145,43 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+// Every build folder is checked before OUT is touched: a build every launcher would
+// refuse, or one with an entry that cannot be published, leaves the served tree as it was.
+bool CheckBuilds(const BuildOptions& options, std::string* error) {
+    if (!CheckBuildNames(options.game.folder, kDefaultGameFolderName, error) ||
+        (!options.launcher.folder.empty() &&
+         !CheckBuildNames(options.launcher.folder, ".", error)) ||
+        (!options.next.folder.empty() &&
+         !CheckBuildNames(options.next.folder, kDefaultGameFolderName, error))) {
+        return false;
+    }
+    std::vector<BuildFolder> older = options.gameOlder;
+    older.insert(older.end(), options.launcherOlder.begin(), options.launcherOlder.end());
+    std::vector<std::string> names;
+    for (const BuildFolder& folder : older) {
+        if (!ListBuildFiles(folder.folder, &names, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Build(BuildOptions options, std::string* error) {
-    const std::string out = options.out;
     if (options.bases.empty()) {
         options.bases.push_back("http://127.0.0.1:8080");
     }
-    // A build every launcher would refuse is not published, and the earlier tree stays.
-    const bool namesOk =
-        CheckBuildNames(options.game.folder, kDefaultGameFolderName, error) &&
-        (options.launcher.folder.empty() || CheckBuildNames(options.launcher.folder, ".", error)) &&
-        (options.next.folder.empty() ||
-         CheckBuildNames(options.next.folder, kDefaultGameFolderName, error));
-    if (!namesOk) {
+    if (!CheckBuilds(options, error)) {
         return false;
     }
-    // A product folder is written afresh, so files of an earlier run do not linger.
-    for (const char* product : {"game", "launcher", "predownload", "gate"}) {
-        std::error_code code;
-        std::filesystem::remove_all(out + "/" + product, code);
+    // The new tree is written beside the served one and swapped in whole at the end.
+    PublishedTree tree(options.out);
+    if (!tree.Begin(error)) {
+        return false;
     }
+    const std::string out = tree.Stage();
+    const std::vector<std::string> earlierGames = {tree.Served("game"), tree.Served("predownload")};
     VersionMap map;
-    ProductSettings game{options.game, options.gameOlder, kGameMapFile, false, true};
+    ProductSettings game{options.game, options.gameOlder, kGameMapFile, false, true, earlierGames};
     if (!PublishProduct(game, out + "/game", &map, error)) {
         return false;
     }
@@ -173,8 +191,9 @@ bool Build(BuildOptions options, std::string* error) {
         answer.inlineMap = ReadText(out + "/game/" + kGameMapFile);
     }
     if (!options.launcher.folder.empty()) {
-        ProductSettings launcher{options.launcher, options.launcherOlder, kLauncherMapFile, true,
-                                 false};
+        ProductSettings launcher{
+            options.launcher,         options.launcherOlder, kLauncherMapFile, true, false,
+            {tree.Served("launcher")}};
         if (!PublishProduct(launcher, out + "/launcher", &map, error)) {
             return false;
         }
@@ -184,7 +203,7 @@ bool Build(BuildOptions options, std::string* error) {
         // The next version patches from the live version and every older one given.
         std::vector<BuildFolder> older = options.gameOlder;
         older.insert(older.begin(), options.game);
-        ProductSettings next{options.next, older, kGameMapFile, false, true};
+        ProductSettings next{options.next, older, kGameMapFile, false, true, earlierGames};
         if (!PublishProduct(next, out + "/predownload", &map, error)) {
             return false;
         }
@@ -193,7 +212,8 @@ bool Build(BuildOptions options, std::string* error) {
     return WriteTextFile(out + "/gate/urls.json", GateAnswerText(answer), error) &&
            WriteTextFile(out + "/gate/pre_download.json",
                          PreDownloadAnswerText(answer.preDownloadBases), error) &&
-           (options.signKey.empty() || SignTree(options.signKey, out, options.signDays, error));
+           (options.signKey.empty() || SignTree(options.signKey, out, options.signDays, error)) &&
+           tree.Commit(error);
 }
 
 bool Serve(const std::vector<std::string>& args, const std::string& tree, std::string* error) {

@@ -316,13 +316,11 @@ TEST_F(PreDownloadPanel, OfferConfirmPauseAnswerHoldAndFinish) {
     // A new live version and a game update asked for through the window endpoint: the
     // update holds the engine, the panel shows it held, and its button answers with the
     // occupied message.
-    TempDir second;
-    ASSERT_EQ(PublishMain({"build", second.path(), "--game", builds_ / "update=10077_1_2",
+    // The publisher swaps the new tree in whole while the pre-download reads the old one.
+    ASSERT_EQ(PublishMain({"build", cdn_.path(), "--game", builds_ / "update=10077_1_2",
                            "--game-old", builds_ / "live=10077_1_1", "--next",
                            builds_ / "next=10077_1_3", "--base", base_}),
               0);
-    fs::rename(cdn_ / "game", second / "old-game");
-    fs::rename(second / "game", cdn_ / "game");
     const uint64_t window = platform::FindWindowByProperty(runtime_, "_ORV_LAUNCHER_TW");
     ASSERT_NE(window, 0u);
     platform::WindowMessage show;
