@@ -34,13 +34,14 @@ void TabAssetDownload::InitPage() {
     }
     if (control_ != nullptr) {
         // The button waits for the engine's answer before it takes another press.
+        // A stopped download's button continues it, as the game button does.
         control_->AttachEvent(uikit::EventType::kClick, [this](uikit::Control* sender) {
-            sender->SetEnabled(false);
             if (stopped_) {
                 resume_();
-            } else {
-                context_.PauseTransfers();
+                return false;
             }
+            sender->SetEnabled(false);
+            context_.PauseTransfers();
             return false;
         });
     }
@@ -80,8 +81,8 @@ void TabAssetDownload::RefreshPage() {
 }
 
 void TabAssetDownload::SetStopped(bool stopped) {
-    // A pressed button waits for the engine's answer; a stop or a continue is that answer.
-    if (stopped != stopped_ && control_ != nullptr) {
+    // A pause pressed just before the download stopped waits for no answer any more.
+    if (stopped && !stopped_ && control_ != nullptr) {
         control_->SetEnabled(true);
     }
     stopped_ = stopped;

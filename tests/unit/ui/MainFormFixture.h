@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "app/FlowKinds.h"
 #include "app/Messages.h"
 #include "app/WindowNames.h"
-#include "app/FlowKinds.h"
 #include "base/FileUtil.h"
 #include "platform/InstanceLock.h"
 #include "support/CurrentDir.h"

@@ -150,7 +150,6 @@ TEST_F(MainFormTest, AStoppedDownloadKeepsItsFiguresAndContinues) {
     context_.enterGameWhenDone = false;
     control->Activate();
     EXPECT_TRUE(context_.enterGameWhenDone);
-    EXPECT_FALSE(control->isEnabled());
     form_->Refresh(State(5, kGameFlow));
     EXPECT_EQ(time->Text(), Text("STRING_RESOURCE_WAITING"));
     EXPECT_TRUE(control->isEnabled());
