@@ -1,6 +1,8 @@
 #pragma once
 // Start with the session: the XDG autostart entry
-// $XDG_CONFIG_HOME/autostart/<name>.desktop (XDG_CONFIG_HOME defaults to ~/.config).
+// $XDG_CONFIG_HOME/autostart/<name>.desktop (XDG_CONFIG_HOME defaults to ~/.config), or
+// on Windows the value <name> of HKEY_CURRENT_USER\...\CurrentVersion\Run holding the
+// quoted executable path (a path with a quote or control character is refused).
 #include <string>
 
 namespace platform {

@@ -12,11 +12,11 @@ namespace platform {
 bool DiskSpace(const std::string& path, uint64_t* total, uint64_t* available);
 
 // The mount point of the volume holding `path` (nearest existing folder), e.g. "/" or
-// "/home"; "" for an empty path or when it cannot be determined. This is the "drive"
-// shown to the player.
+// "/home", on Windows the volume's root ("C:\\"); "" for an empty path or when it cannot
+// be determined. This is the "drive" shown to the player.
 std::string MountPoint(const std::string& path);
 
-// The longest mount point of a /proc/self/mountinfo text that holds `canonicalPath`
+// Linux only: the longest mount point of a /proc/self/mountinfo text that holds `canonicalPath`
 // (an absolute path without symbolic links), matching whole path components and
 // decoding the \ooo escapes of the table; "" when none matches.
 std::string LongestMountPoint(const std::string& mountInfo, const std::string& canonicalPath);

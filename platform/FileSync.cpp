@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 namespace platform {
 
@@ -43,6 +45,14 @@ bool StartWriteback(int fd) {
 
 bool SyncFolder(const std::string& folder) {
     return SyncPath(folder.empty() ? "." : folder, O_DIRECTORY);
+}
+
+bool RenameDurably(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    // An empty parent is the current folder, which SyncFolder takes for "".
+    return SyncFolder(std::filesystem::path(to).parent_path().string());
 }
 
 }  // namespace platform

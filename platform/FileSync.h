@@ -1,6 +1,8 @@
 #pragma once
 // Flushing files and folders to the disk, so that a record written after them never
-// names data that a power loss could take back.
+// names data that a power loss could take back. On Windows the flushes are
+// FlushFileBuffers, StartWriteback has no counterpart (false), and a folder the file
+// system cannot flush counts as flushed when it exists: renames are write-through.
 #include <string>
 
 namespace platform {
@@ -22,5 +24,10 @@ bool StartWriteback(int fd);
 // to the disk. An empty path means the current folder. False when it cannot be opened
 // or the flush fails.
 bool SyncFolder(const std::string& folder);
+
+// Renames `from` to `to` (replacing a file there) and returns once the new name is on
+// the disk: a rename and a flush of the folder of `to`, or a write-through move on
+// Windows. False when the rename fails (nothing changed) or its flush does.
+bool RenameDurably(const std::string& from, const std::string& to);
 
 }  // namespace platform

@@ -32,15 +32,15 @@ bool InstanceLock::TryAcquire(const std::string& path) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    handle_ = fd;
     return true;
 }
 
 void InstanceLock::Release() {
-    if (fd_ >= 0) {
+    if (handle_ != -1) {
         // Closing the last descriptor of the open file description drops the lock.
-        ::close(fd_);
-        fd_ = -1;
+        ::close(int(handle_));
+        handle_ = -1;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Named single-instance locks: an flock on a file in the runtime folder. The kernel
-// releases the lock when the holding process ends, so a crash never leaves it stuck.
+// Named single-instance locks: an flock on a file in the runtime folder, or on Windows a
+// named semaphore of the logon session called after the file's name without extension.
+// The system releases the lock when the holding process ends, so a crash never leaves
+// it stuck.
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -20,14 +23,15 @@ class InstanceLock {
     // Releases the lock (also done by the destructor).
     void Release();
 
-    bool IsHeld() const { return fd_ >= 0; }
+    bool IsHeld() const { return handle_ != -1; }
 
     // True when some process holds the lock at `path`. Tests by taking and
-    // releasing the lock at once; a missing file means nobody holds it.
+    // releasing the lock at once; a missing file means nobody holds it. On Windows a
+    // named mutex of that name (the game's own kind of lock) counts as held too.
     static bool IsHeldElsewhere(const std::string& path);
 
   private:
-    int fd_ = -1;
+    intptr_t handle_ = -1;  // the locked descriptor, or the semaphore's handle
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Opening a web address in the user's default browser through xdg-open.
+// Opening a web address in the user's default browser through xdg-open, or on Windows
+// ShellExecuteW "open".
 #include <string>
 
 namespace platform {

@@ -1,5 +1,6 @@
 #pragma once
-// Process folders: the running executable's location and the current directory.
+// Process folders: the running executable's location and the current directory. On
+// Windows paths are native (backslashes) and the separator named below is '\\'.
 #include <string>
 
 namespace platform {
@@ -24,7 +25,8 @@ std::string AbsolutePath(const std::string& path);
 std::string HomeDir();
 
 // The user's font folder: $XDG_DATA_HOME/fonts when XDG_DATA_HOME is absolute, else
-// ~/.local/share/fonts ("" when the home folder is unknown). Not created here.
+// ~/.local/share/fonts ("" when the home folder is unknown); on Windows
+// %LOCALAPPDATA%\Microsoft\Windows\Fonts. Not created here.
 std::string UserFontFolder();
 
 }  // namespace platform

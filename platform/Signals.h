@@ -1,6 +1,7 @@
 #pragma once
 // Turns SIGTERM and SIGINT into a callback on a thread of its own, so the process can
-// end the way closing the main window does.
+// end the way closing the main window does. On Windows the console's control events
+// (Ctrl-C, Ctrl-Break, close, log-off, shut-down) stand for them.
 #include <atomic>
 #include <functional>
 #include <thread>

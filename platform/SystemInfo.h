@@ -6,26 +6,30 @@
 
 namespace platform {
 
-// Kernel release numbers "major.minor.patch" from uname (missing numbers read 0).
+// Kernel release numbers "major.minor.patch" from uname (missing numbers read 0); on
+// Windows major.minor.build of RtlGetVersion.
 std::string OsVersion();
 
-// PRETTY_NAME of /etc/os-release ("Linux" when absent).
+// PRETTY_NAME of /etc/os-release ("Linux" when absent); on Windows the registry's
+// ProductName ("Windows" when absent).
 std::string OsName();
 
-// "major.minor.patch" from the leading numbers of a kernel release such as
+// Linux only: "major.minor.patch" from the leading numbers of a kernel release such as
 // "6.1.0-18-amd64"; missing numbers read 0 ("5.15" -> "5.15.0").
 std::string KernelVersionOf(const std::string& release);
 
-// The unquoted PRETTY_NAME of an os-release text ("Linux" when absent or empty).
+// Linux only: the unquoted PRETTY_NAME of an os-release text ("Linux" when absent or empty).
 std::string PrettyNameOf(const std::string& osRelease);
 
-// "model name" of the first processor in /proc/cpuinfo ("" when absent).
+// "model name" of the first processor in /proc/cpuinfo, on Windows the registry's
+// ProcessorNameString ("" when absent).
 std::string CpuName();
 
-// Contents of /etc/machine-id, else /var/lib/dbus/machine-id, trimmed ("" when absent).
+// Contents of /etc/machine-id, else /var/lib/dbus/machine-id, trimmed; on Windows the
+// registry's MachineGuid ("" when absent).
 std::string MachineId();
 
-// gethostname ("" on failure).
+// gethostname, on Windows GetComputerNameW ("" on failure).
 std::string HostName();
 
 // The first IPv4 address the resolver gives for the host name, dotted; "" when there
@@ -36,7 +40,8 @@ std::string HostAddress();
 // leaf 0; 0 on processors without cpuid.
 uint32_t CpuIdentSum();
 
-// Hardware addresses of the network adapters in the order the system lists them,
+// Hardware addresses of the network adapters in the order the system lists them
+// (getifaddrs; GetAdaptersInfo on Windows),
 // skipping loopback and adapters without a non-zero hardware address. False when the
 // adapters cannot be listed.
 bool HardwareAddresses(std::vector<std::vector<uint8_t>>* out);

@@ -1,6 +1,9 @@
 #pragma once
-// Small helpers over Unix stream sockets for the window endpoints. Every wait is
-// bounded by a deadline on the monotonic clock (milliseconds, see NowMs).
+// Small helpers over Unix stream sockets for the window endpoints and the automation
+// socket. Every wait is bounded by a deadline on the monotonic clock (milliseconds, see
+// NowMs). On Windows (automation only) `path` is an endpoint file readable by the user
+// alone that names a loopback port and a token: ConnectUnix sends the token first and
+// PeerIsSameUser reads and checks it. ReadFrame is Linux only.
 #include <cstddef>
 #include <cstdint>
 #include <string>

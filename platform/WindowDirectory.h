@@ -4,6 +4,9 @@
 // Ids come from a counter under an flock, so they grow in creation order; an id is
 // the window handle other code keeps. Records of other users, links and oversized
 // records are ignored.
+// On Windows the endpoints are top-level windows (EnumWindows order, the runtime folder
+// unused, windows of other users' processes skipped), ids are HWND values, and only the
+// functions that find windows exist; the record files below are Linux only.
 #include <cstdint>
 #include <map>
 #include <string>

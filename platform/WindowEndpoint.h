@@ -1,8 +1,11 @@
 #pragma once
 // A window that other processes of this user can reach: a Unix socket in
-// <runtime>/windows/ with a published record (WindowDirectory.h). Messages arrive on
+// <runtime>/windows/ with a published record (WindowDirectory.h), or on Windows a
+// hidden top-level window of the class with its window properties. Messages arrive on
 // the endpoint's own listener thread, one at a time; the handler decides where the
-// work runs. Peers of another user are refused before anything is read.
+// work runs. Peers of another user are refused before anything is read (on Windows,
+// data blocks whose sender window is not of this user).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,7 +46,8 @@ class WindowEndpoint {
     const std::string& RuntimeDir() const { return runtimeDir_; }
 
     // Sets or removes a property and republishes the record. Names and values are
-    // printable characters without spaces. False when closed or not written.
+    // printable characters without spaces; on Windows a value is a window property's
+    // handle, so only a decimal number. False when closed or not written.
     bool SetProperty(const std::string& name, const std::string& value);
     bool RemoveProperty(const std::string& name);
 
@@ -62,6 +66,7 @@ class WindowEndpoint {
     std::mutex mutex_;  // guards properties_ and the record file
     std::map<std::string, std::string> properties_;
     std::thread listener_;
+    std::atomic<bool> closing_{false};  // Windows: Close has begun (any thread)
 };
 
 }  // namespace platform

@@ -255,12 +255,11 @@ bool WriteRecordFile(const std::string& path, const std::string& bytes) {
         fs::remove(temporary, ec);
         return false;
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
+    if (!platform::RenameDurably(temporary, path)) {
         fs::remove(temporary, ec);
         return false;
     }
-    return SyncFolderOf(path);
+    return true;
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
@@ -279,12 +278,11 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
         fs::remove(temporary, ec);
         return false;
     }
-    fs::rename(temporary, to, ec);
-    if (ec) {
+    if (!platform::RenameDurably(temporary, to)) {
         fs::remove(temporary, ec);
         return false;
     }
-    return SyncFolderOf(to);
+    return true;
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
@@ -300,9 +298,8 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
     if (!SyncFileToDisk(from)) {
         return false;
     }
-    fs::rename(from, to, ec);
-    if (!ec) {
-        return SyncFolderOf(to);
+    if (platform::RenameDurably(from, to)) {
+        return true;
     }
     if (!CopyFileReplacing(from, to)) {
         return false;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
+#include "platform/UserFonts.h"
 #include "selfupdate/StagedUpdates.h"
 
 namespace orv {
@@ -63,7 +65,7 @@ bool InstallFonts(const FontInstallation& fonts, uikit::FontRegistry& registry) 
             return false;
         }
         families[i] = registry.AddFontFile(path);
-        if (families[i].empty()) {
+        if (families[i].empty() || !platform::RegisterUserFont(path, kFontRegistryNames[i])) {
             return false;
         }
     }
@@ -85,10 +87,13 @@ void RemoveInstalledFonts(const std::string& fontFolder, uikit::FontRegistry* re
     if (fontFolder.empty()) {
         return;
     }
-    if (registry != nullptr) {
-        for (const char* name : kFontFiles) {
-            registry->RemoveFontFile(JoinPath(fontFolder, name));
+    for (size_t i = 0; i < std::size(kFontFiles); ++i) {
+        const std::string path = JoinPath(fontFolder, kFontFiles[i]);
+        if (registry != nullptr) {
+            registry->RemoveFontFile(path);
         }
+        // The system keeps a registered font's file open until it is unregistered.
+        platform::UnregisterUserFont(path, kFontRegistryNames[i]);
     }
     RemoveFontFiles(fontFolder);
 }

@@ -11,6 +11,10 @@ namespace orv {
 // The launcher's four font files, in table order.
 inline constexpr const char* kFontFiles[4] = {
     "LomaN.ttf", "LomaB.ttf", "SourceHanSansCNRegular.ttf", "SourceHanSansCNBold.ttf"};
+// The names the fonts are registered under with the system, in the same order.
+inline constexpr const char* kFontRegistryNames[4] = {"Loma (TrueType)", "Loma Bold (TrueType)",
+                                                      "思源黑体 CN Regular (TrueType)",
+                                                      "思源黑体 CN Bold (TrueType)"};
 
 // Staging lists in the update folder.
 inline constexpr const char* kBrowserRuntimeList = "cef_update.txt";
