@@ -138,6 +138,15 @@ void AppContext::StartGameUpdate(bool enterGame, bool honourSetting) {
     });
 }
 
+void AppContext::StartGameRepair() {
+    enterGameWhenDone = false;
+    PostToWorker([this] {
+        if (hooks_.startRepair) {
+            hooks_.startRepair();
+        }
+    });
+}
+
 void AppContext::PostReport(const std::string& event, const std::string& value) {
     PostToWorker([this, event, value] {
         if (hooks_.report) {

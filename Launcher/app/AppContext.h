@@ -52,6 +52,8 @@ class AppContext {
     void SendToGame(uint32_t message, WParam wParam, LParam lParam);
     void StartLauncherUpdate();
     void StartGameUpdate(bool enterGameWhenDone, bool honourSetting);
+    // A game update that repairs the installed game and does not enter it.
+    void StartGameRepair();
     void PostReport(const std::string& event, const std::string& value);
     void PauseTransfers();
     // The pre-download panel's request (kPreDownload*), handled by the worker.

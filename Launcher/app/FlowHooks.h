@@ -58,6 +58,9 @@ struct FlowHooks {
     std::function<void(int request)> preDownloadRequest;
     // Worker thread: make a new preparing state of `kind` the current state.
     std::function<void(int kind)> startFlow;
+    // Worker thread: start a game flow that repairs the installed game (every file is
+    // hashed; the installed map stays until the repair's new one replaces it).
+    std::function<void()> startRepair;
     // Worker thread: send a click report.
     std::function<void(const std::string& event, const std::string& value)> report;
     // Worker thread: send the next queued report, if any (the resting flow, once a tick).

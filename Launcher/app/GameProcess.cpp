@@ -80,11 +80,7 @@ bool BringGameToFront(AppContext& context) {
 }
 
 void RepairGame(AppContext& context) {
-    for (const auto& pair : context.fileNamePairs) {
-        std::remove(GameFile(context, pair.second).c_str());
-    }
-    std::remove(GameFile(context, "version_map.txt").c_str());
-    context.StartGameUpdate(false, true);
+    context.StartGameRepair();
 }
 
 std::vector<std::string> GameArguments(const std::string& md5, int slot,

@@ -28,9 +28,8 @@ std::vector<int> FreeGameSlots();
 // to the front. True when such a window took the request.
 bool BringGameToFront(AppContext& context);
 
-// UI thread. Deletes the game folder's version map and the new names of the file-name pairs,
-// then starts a game update that does not enter the game. The missing map makes the
-// update hash every file.
+// UI thread. Starts a game update that repairs the installed game (every file hashed)
+// and does not enter the game.
 void RepairGame(AppContext& context);
 
 // The arguments after the client's path: the MD5 ("empty" when it is ""), then, when

@@ -63,6 +63,9 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     TakeBool(root, "DisableAutoEnterGame", &config->DisableAutoEnterGame);
     TakeString(root, "CaBundle", &config->CaBundle);
     TakeList(root, "ReleaseKeys", &config->ReleaseKeys);
+    config->ReleaseKeysSet = root.isObject() && root.isMember("ReleaseKeys");
+    TakeList(root, "ReleaseRootKeys", &config->ReleaseRootKeys);
+    config->ReleaseRootKeysSet = root.isObject() && root.isMember("ReleaseRootKeys");
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

@@ -25,9 +25,18 @@ struct GateConfig {
     // tests and private content networks). TLS verification stays on either way.
     std::string CaBundle;
     // Ed25519 public keys (PEM text or base64 of the raw 32 bytes) of which one must
-    // have signed every version map and patch list the launcher accepts. Empty: releases
-    // are not checked beyond their MD5.
+    // have signed every version map and patch list the launcher accepts.
     std::vector<std::string> ReleaseKeys;
+    // True when setting.json has the key "ReleaseKeys" at all, whatever its value: then
+    // releases are checked, and a value that gives no usable key refuses every one.
+    // Without the key releases are not checked beyond their MD5.
+    bool ReleaseKeysSet = false;
+    // Ed25519 public keys of the root keys kept offline (same forms). When the key
+    // "ReleaseRootKeys" is there, the release keys are those of the keys statement the
+    // root keys signed ("release_keys.txt" beside the maps), and "ReleaseKeys" is not
+    // used; a value that gives no usable key refuses every release.
+    std::vector<std::string> ReleaseRootKeys;
+    bool ReleaseRootKeysSet = false;
 };
 
 // Reads setting.json into *config; a missing or damaged file, and every key that is

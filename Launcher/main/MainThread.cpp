@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "patch/PatchExitFlag.h"
 #include "platform/Locale.h"
+#include "update/GameRepair.h"
 #include "update/PreDownload.h"
 #include "update/UpdateSpace.h"
 
@@ -26,6 +27,9 @@ void MainThread::Start() {
     }
     if (!hooks.startFlow) {
         hooks.startFlow = [this](int kind) { flow_.StartFlow(kind); };
+    }
+    if (!hooks.startRepair) {
+        hooks.startRepair = [this] { StartRepair(flow_); };
     }
     hooks.flowFigures = [this] {
         return FlowFigures{flow_.gameVersion, flow_.remoteVersion, flow_.remoteGameVersion,

@@ -18,6 +18,7 @@
 #include "ui/LauncherAutomation.h"
 #include "ui/MainForm.h"
 #include "ui/QtStartup.h"
+#include "ui/ScreenFit.h"
 #include "uikit/BuiltinSkin.h"
 #include "uikit/qt/Toolkit.h"
 #include "update/Flow.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         }
         toolkit = std::make_unique<uikit::Toolkit>(&skin.Package());
         toolkit->SetChannel(context.channel);
+        // On a screen smaller than the main window every window is built smaller.
+        toolkit->SetScale(orv::ScreenFitScale(orv::kMainWindowSize));
         toolkit->Start(uikit::kDefaultTheme, context.env.languageCode);
         syncToolkit();
         mainWindow = new orv::MainForm(toolkit.get(), context);

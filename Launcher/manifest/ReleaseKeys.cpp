@@ -59,6 +59,15 @@ bool IsReleaseKey(const std::string& key) {
     return ParseKey(key) != nullptr;
 }
 
+bool AnyReleaseKey(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (IsReleaseKey(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SignedByOneOf(const std::vector<std::string>& keys, const std::string& data,
                    const std::string& signature) {
     for (const std::string& text : keys) {

@@ -10,6 +10,9 @@ namespace orv {
 // True when `key` is an Ed25519 public key in one of the two forms.
 bool IsReleaseKey(const std::string& key);
 
+// True when at least one of `keys` is an Ed25519 public key.
+bool AnyReleaseKey(const std::vector<std::string>& keys);
+
 // True when `signature` is a valid Ed25519 signature of `data` by one of `keys`. Keys
 // that do not parse are skipped.
 bool SignedByOneOf(const std::vector<std::string>& keys, const std::string& data,

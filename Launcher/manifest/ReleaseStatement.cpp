@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <map>
 #include <vector>
 
 #include "manifest/Sha256Digest.h"
@@ -11,7 +12,8 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kHeader = "orv-release 1";
+constexpr const char* kHeader = "orv-release 2";
+constexpr const char* kFirstHeader = "orv-release 1";
 constexpr size_t kMaxValueBytes = 256;
 constexpr size_t kSignatureBytes = 64;
 
@@ -28,23 +30,24 @@ bool IsPlainValue(const std::string& value) {
     return true;
 }
 
-bool ParseExpiry(const std::string& value, int64_t* expires) {
+}  // namespace
+
+bool ParsePositiveDecimal(const std::string& value, int64_t* number) {
     if (value.empty() || value.size() > 18 || value[0] == '0') {
         return false;
     }
-    int64_t number = 0;
+    int64_t parsed = 0;
     for (const char c : value) {
         if (c < '0' || c > '9') {
             return false;
         }
-        number = number * 10 + (c - '0');
+        parsed = parsed * 10 + (c - '0');
     }
-    *expires = number;
+    *number = parsed;
     return true;
 }
 
-// Splits `text` into lines; false when it does not end with a line break.
-bool SplitLines(const std::string& text, std::vector<std::string>* lines) {
+bool SplitStatementLines(const std::string& text, std::vector<std::string>* lines) {
     if (text.empty() || text.back() != '\n') {
         return false;
     }
@@ -57,11 +60,20 @@ bool SplitLines(const std::string& text, std::vector<std::string>* lines) {
     return true;
 }
 
-}  // namespace
 
 std::string StatementBody(const ReleaseStatement& statement) {
-    return std::string(kHeader) + "\nfile " + statement.file + "\nversion " + statement.version +
-           "\ndocument-sha256 " + statement.documentSha256 + "\nlist-sha256 " +
+    if (statement.format == 1) {
+        return std::string(kFirstHeader) + "\nfile " + statement.file + "\nversion " +
+               statement.version + "\ndocument-sha256 " + statement.documentSha256 +
+               "\nlist-sha256 " + statement.listSha256 + "\nexpires " +
+               std::to_string(statement.expires) + "\n";
+    }
+    std::string body = std::string(kHeader) + "\nfile " + statement.file + "\nproduct " +
+                       statement.product + "\nversion " + statement.version + "\n";
+    if (!statement.from.empty()) {
+        body += "from " + statement.from + "\n";
+    }
+    return body + "document-sha256 " + statement.documentSha256 + "\nlist-sha256 " +
            statement.listSha256 + "\nexpires " + std::to_string(statement.expires) + "\n";
 }
 
@@ -72,45 +84,59 @@ bool ParseReleaseStatement(const std::string& text, ReleaseStatement* statement,
         return false;
     }
     std::vector<std::string> lines;
-    if (!SplitLines(text, &lines) || lines.size() != 7 || lines[0] != kHeader) {
+    if (!SplitStatementLines(text, &lines) || lines.empty() || lines[0] != kHeader) {
+        *error = lines.empty() || lines[0] != kFirstHeader
+                     ? "release statement malformed"
+                     : "release statement of the first form (no product, no base version)";
+        return false;
+    }
+    // The line "from" is there only in a patch list's statement.
+    std::vector<std::string> keys = {"file",        "product", "version",  "document-sha256",
+                                     "list-sha256", "expires", "signature"};
+    if (lines.size() > 4 && lines[4].compare(0, 5, "from ") == 0) {
+        keys.insert(keys.begin() + 3, "from");
+    }
+    if (lines.size() != keys.size() + 1) {
         *error = "release statement malformed";
         return false;
     }
-    static const char* const kKeys[] = {"file",        "version", "document-sha256",
-                                        "list-sha256", "expires", "signature"};
-    std::string values[6];
-    for (size_t i = 0; i < 6; ++i) {
-        const std::string key = std::string(kKeys[i]) + " ";
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string key = keys[i] + " ";
         if (lines[i + 1].compare(0, key.size(), key) != 0) {
-            *error = std::string("release statement: line \"") + kKeys[i] + "\" missing";
+            *error = "release statement: line \"" + keys[i] + "\" missing";
             return false;
         }
-        values[i] = lines[i + 1].substr(key.size());
+        values[keys[i]] = lines[i + 1].substr(key.size());
     }
+    const bool hasFrom = values.count("from") != 0;
     ReleaseStatement parsed;
-    parsed.file = values[0];
-    parsed.version = values[1];
-    parsed.documentSha256 = values[2];
-    parsed.listSha256 = values[3];
-    if (!IsPlainValue(parsed.file) || !IsPlainValue(parsed.version)) {
-        *error = "release statement: bad file name or version";
+    parsed.file = values["file"];
+    parsed.product = values["product"];
+    parsed.version = values["version"];
+    parsed.from = values["from"];
+    parsed.documentSha256 = values["document-sha256"];
+    parsed.listSha256 = values["list-sha256"];
+    if (!IsPlainValue(parsed.file) || !IsPlainValue(parsed.product) ||
+        !IsPlainValue(parsed.version) || (hasFrom && !IsPlainValue(parsed.from))) {
+        *error = "release statement: bad file name, product or version";
         return false;
     }
     if (!IsSha256Text(parsed.documentSha256) || !IsSha256Text(parsed.listSha256)) {
         *error = "release statement: bad SHA-256";
         return false;
     }
-    if (!ParseExpiry(values[4], &parsed.expires)) {
+    if (!ParsePositiveDecimal(values["expires"], &parsed.expires)) {
         *error = "release statement: bad expiry";
         return false;
     }
     std::string decoded;
-    if (!Base64Decode(values[5], &decoded) || decoded.size() != kSignatureBytes) {
+    if (!Base64Decode(values["signature"], &decoded) || decoded.size() != kSignatureBytes) {
         *error = "release statement: bad signature";
         return false;
     }
     // The signed bytes are the text as received, which equals the canonical body.
-    *body = text.substr(0, text.size() - lines[6].size() - 1);
+    *body = text.substr(0, text.size() - lines.back().size() - 1);
     if (*body != StatementBody(parsed)) {
         *error = "release statement malformed";
         return false;

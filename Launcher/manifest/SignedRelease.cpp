@@ -46,10 +46,11 @@ bool ParseDotted(const std::string& text, std::vector<int64_t>* parts) {
 
 }  // namespace
 
-bool CheckSignedDocument(const std::vector<std::string>& keys, const std::string& fileName,
+bool CheckSignedDocument(const std::vector<std::string>& keys, const ExpectedDocument& expected,
                          const std::string& document, const std::string& statementText,
                          const std::string& listText, int64_t now, SignedRelease* release,
                          std::string* error) {
+    const std::string& fileName = expected.file;
     ReleaseStatement statement;
     std::string body;
     std::string signature;
@@ -63,6 +64,18 @@ bool CheckSignedDocument(const std::vector<std::string>& keys, const std::string
     }
     if (statement.file != fileName) {
         *error = fileName + ": the signed statement is for " + statement.file;
+        return false;
+    }
+    if (statement.product != expected.product) {
+        *error = fileName + ": the signed statement is for product " + statement.product +
+                 ", not " + expected.product;
+        return false;
+    }
+    if (statement.from != expected.from) {
+        *error = fileName + ": signed for patches from " +
+                 (statement.from.empty() ? std::string("no version") : statement.from) +
+                 (expected.from.empty() ? std::string(", not as a version map")
+                                        : ", not from " + expected.from);
         return false;
     }
     if (Sha256Hex(document) != statement.documentSha256) {

@@ -60,13 +60,18 @@ void BuildLinkButtons(uikit::Container* row, const AppContext& context,
         auto* button = new uikit::Button;
         button->SetContext(row->GetToolkit(), row->SkinFolder());
         button->SetNameUtf8(link.urlKey);
-        button->SetFixedWidth(44);
-        button->SetFixedHeight(44);
+        button->SetFixedWidth(button->ScaledLength(44));
+        button->SetFixedHeight(button->ScaledLength(44));
         button->SetStateImage(QStringLiteral("normalimage"),
                               QString::fromStdString(link.normalImage));
         button->SetStateImage(QStringLiteral("hotimage"), QString::fromStdString(link.hotImage));
-        if (!link.tooltip.empty()) {
-            button->SetToolTipId(QString::fromStdString(link.tooltip));
+        // The presentation configuration gives the tooltip as a text id or as the text
+        // itself in the link list's language.
+        const QString tip = QString::fromStdString(link.tooltip);
+        if (tip.startsWith(QLatin1String("STRING_"))) {
+            button->SetToolTipId(tip);
+        } else if (!tip.isEmpty()) {
+            button->SetToolTipText(tip);
         }
         const std::string key = link.urlKey;
         button->AttachEvent(uikit::EventType::kClick, [clicked, key](uikit::Control*) {

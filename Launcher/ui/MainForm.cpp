@@ -89,7 +89,7 @@ bool MainForm::Open(const std::string& runtimeFolder) {
         icon.addPixmap(GetToolkit()->Images().Get(GetToolkit()->Theme() + "/main/" + name));
     }
     setWindowIcon(icon);
-    tray_.Create(GetToolkit());
+    tray_.Create(GetToolkit(), this);
     CenterWindow();
     ShowWindow(true);
     const bool opened =
@@ -248,6 +248,7 @@ void MainForm::UpdateGameButton() {
         page->RefreshPage();
     }
     FitGameButtonText();
+    UpdateTray();
     AutoStart(row.autoStart);
 }
 
@@ -265,7 +266,7 @@ void MainForm::FitGameButtonText() {
     }
     gameButton_->SetAttribute("font", kGameButtonFont);
     if (QFontMetrics(gameButton_->font()).horizontalAdvance(gameButton_->Text()) >
-        kGameButtonTextRoom) {
+        GetToolkit()->Scaled(kGameButtonTextRoom)) {
         gameButton_->SetAttribute("font", kGameButtonSmallFont);
     }
 }
@@ -324,6 +325,8 @@ void MainForm::ReportClick(const std::string& textId) {
 }
 
 void MainForm::CheckProgress(int32_t percent) {
+    transferPercent_ = percent;
+    UpdateTray();
     TabAsset* page = CurrentPage();
     if (page != nullptr && page == checkPage_) {
         checkPage_->CheckProgress(percent);
@@ -335,6 +338,8 @@ void MainForm::CheckProgress(int32_t percent) {
 void MainForm::DownloadSize(uint64_t total, int64_t done) {
     const uint64_t limit = static_cast<uint64_t>(INT64_MAX);
     const int64_t bounded = static_cast<int64_t>(total > limit ? limit : total);
+    transferPercent_ = TransferPercent(bounded, done);
+    UpdateTray();
     if (preDlc_ && preDlc_->OwnsTransfers()) {
         preDlc_->DownloadSize(bounded, done);
     } else if (CurrentPage() == downloadPage_ && downloadPage_ != nullptr) {
@@ -357,6 +362,7 @@ void MainForm::DownloadPaused(bool paused) {
         if (preDlc_->OwnsTransfers()) {
             // The pause belongs to the pre-download: the game button keeps its text.
             preDlc_->DownloadPaused(paused);
+            UpdateTray();
             return;
         }
     }
@@ -364,6 +370,7 @@ void MainForm::DownloadPaused(bool paused) {
         downloadPage_->DownloadPaused(paused);
     }
     if (gameButton_ == nullptr) {
+        UpdateTray();
         return;
     }
     if (paused) {
@@ -376,6 +383,7 @@ void MainForm::DownloadPaused(bool paused) {
         pausedTextId_.clear();
     }
     FitGameButtonText();
+    UpdateTray();
 }
 
 void MainForm::PreDownloadPage(int32_t page, int64_t value) {
@@ -414,7 +422,12 @@ void MainForm::HideMain() {
     if (settings_) {
         settings_->HandleMessage(uikit::kMsgSysCommand, uikit::kSysClose, 0);
     }
-    hide();
+    // Without a tray a hidden window could only come back through a second start.
+    if (tray_.HasIcon()) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 }  // namespace orv

@@ -117,6 +117,11 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void OpenSetupPath();
     void RequestClose();
     void CloseOrHide();
+    TrayActions MakeTrayActions();
+    // The tray's state line and entries from the current page and the game button.
+    void UpdateTray();
+    // The current download page's pause/resume button, when it takes a press now.
+    uikit::Control* PauseControl() const;
     void Exit();
     TabAsset* CurrentPage() const;
     // The community buttons of the link row, from the presentation configuration.
@@ -152,8 +157,10 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     int openBoxes_ = 0;             // message boxes open over this window
     bool boxShownThisRun_ = false;  // a message box was shown in this run
     int64_t showMainCount_ = 0;     // MSG_SHOW_MAIN handled (a test aid)
-    // The tray icon (none without a system tray); its commands come here as messages.
-    TrayIcon tray_{[this](uint32_t code, uint64_t wParam) { Answer(code, wParam, 0, ""); }};
+    int32_t transferPercent_ = 0;   // of the current download or check, for the tray
+    // The tray icon (none without a system tray); open and exit come here as messages,
+    // pause and start press the page's and the game's buttons as the player would.
+    TrayIcon tray_{MakeTrayActions()};
 };
 
 }  // namespace orv

@@ -47,7 +47,8 @@ LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::
             ShowMain();
             return 1;
         case MSG_QUERY_VISIBLE:
-            return isVisible() ? 1 : 0;
+            // Minimised in place of hidden (no tray) is out of the player's sight too.
+            return isVisible() && !isMinimized() ? 1 : 0;
         case MSG_QUERY_SHOW_COUNT:
             return showMainCount_;
         case MSG_GAME_REGISTER:
@@ -219,13 +220,16 @@ void MainForm::RequestClose() {
 }
 
 void MainForm::CloseOrHide() {
-    // The first run asks once whether closing hides the window or exits.
+    // The first run asks once whether closing hides the window or exits; without a tray
+    // there is nothing to hide to, and the first choice minimises it.
     if (context_.settingsCreated && context_.askCloseChoice) {
         context_.askCloseChoice = false;
         OptionsBoxTexts texts;
         texts.contentId = "STRING_SHUT_OPTION_NOTICE";
         texts.boxName = "shutdown_options";
-        texts.optionIds = {"STRING_SHUT_OPTION_TRAYICON", "STRING_SHUT_OPTION_EXIT"};
+        texts.optionIds = {
+            tray_.HasIcon() ? "STRING_SHUT_OPTION_TRAYICON" : "STRING_SHUT_OPTION_MINIMIZE",
+            "STRING_SHUT_OPTION_EXIT"};
         texts.buttonId = "STRING_CONFIRM";
         auto* box = new OptionsBox(GetToolkit(), std::move(texts), [this](int choice) {
             EnvSettings wanted = context_.env;

@@ -1,3 +1,5 @@
+#include <QSystemTrayIcon>
+
 #include "ui/SettingForm.h"
 #include "ui/SettingPages.h"
 #include "ui/SpeedText.h"
@@ -27,6 +29,11 @@ void TabPageNormal::InitPage(const QString& name, SettingForm* window) {
     }
     BindOption("option_trayicon", &settings.closeToHide, true);
     BindOption("option_exit", &settings.closeToHide, false);
+    // Without a tray the window minimises on close (as the main window does).
+    if (uikit::Control* hide = Find("option_trayicon");
+        hide != nullptr && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        hide->SetTextId("STRING_SHUT_OPTION_MINIMIZE");
+    }
     BindOption("option_on", &settings.autoUpdate, true);
     BindOption("option_off", &settings.autoUpdate, false);
     BindSpeed("option_nolimit_speed", "option_limit_speed", "text_speed", &settings.downloadLimit,

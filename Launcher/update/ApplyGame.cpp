@@ -8,8 +8,10 @@
 #include "app/Messages.h"
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
+#include "base/SpaceText.h"
 #include "manifest/MapPath.h"
 #include "patch/PatchExitFlag.h"
+#include "platform/Disk.h"
 #include "transfer/TraceLog.h"
 #include "update/ApplyUpdateState.h"
 #include "update/Flow.h"
@@ -34,6 +36,24 @@ bool InAPair(const std::map<std::string, std::string>& pairs, const std::string&
         }
     }
     return false;
+}
+
+// "not enough space on VOLUME (need X, free Y)" when the volume of `path` has less room
+// than the `size` bytes a failed write needed, else "". The volume as it is now, not
+// as the flow's space check saw it: the write failed on the real disk.
+std::string SpaceShortage(const std::string& path, int32_t size) {
+    uint64_t total = 0;
+    uint64_t available = 0;
+    const uint64_t need = size > 0 ? uint64_t(size) : 0;
+    if (need == 0 || !platform::DiskSpace(path, &total, &available) || available >= need) {
+        return "";
+    }
+    return NotEnoughSpaceText(platform::MountPoint(path), need, available);
+}
+
+// The failure entry of `name`, with the shortage of space when there is one.
+std::string FailureOf(const std::string& name, const std::string& shortage) {
+    return shortage.empty() ? name : name + " (" + shortage + ")";
 }
 
 }  // namespace
@@ -81,7 +101,7 @@ void ApplyUpdateState::StartPatchJobs(bool usePatches) {
     }
 }
 
-bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
+bool ApplyUpdateState::BuildGameFile(const std::string& name, bool usePatches, bool* move,
                                      std::string* failure) {
     GamePatch job;
     std::string error;
@@ -89,34 +109,85 @@ bool ApplyUpdateState::ApplyGameFile(const std::string& name, bool usePatches,
         *failure = name + "(" + error + ")";
         return false;
     }
-    CreateParentDirectories(job.target);
-    std::string downloaded = job.output;
-    if (UsesPatch(name, usePatches)) {
-        const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
-        if (code == kInstalledIsNew) {
-            downloaded.clear();
-        } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
-            // The installed file may differ from the one the patch was made for: the
-            // whole file is fetched instead, once.
-            WriteTrace("patch fallback:" + name + ":apply " + std::to_string(code) +
-                       ":fetching it whole\n");
-            std::remove(job.output.c_str());
-            refetch_ = true;
-            failure->clear();
-            return false;
-        } else if (code != 0) {
-            *failure = name + "(" + std::to_string(code) + ")";
-            return false;
-        }
+    *move = true;
+    if (!UsesPatch(name, usePatches)) {
+        return true;  // downloaded whole, checked by the engine as it arrived
     }
-    if (!downloaded.empty() && !MoveFileReplacing(downloaded, job.target)) {
-        *failure = name;
+    const int code = patchJobs_.Has(name) ? patchJobs_.Take(name) : RunGamePatch(job);
+    // A result that did not fit on its volume is no reason to fetch the whole file.
+    const std::string shortage = code != 0 ? SpaceShortage(job.output, job.newSize) : "";
+    if (code == kInstalledIsNew) {
+        *move = false;
+    } else if (code != 0 && !shortage.empty()) {
+        *failure = FailureOf(name, shortage);
+        return false;
+    } else if (code != 0 && !PatchExitFlagSet() && flow().wholeFileNames.insert(name).second) {
+        // The installed file may differ from the one the patch was made for: the whole
+        // file is fetched instead, once.
+        WriteTrace("patch fallback:" + name + ":apply " + std::to_string(code) +
+                   ":fetching it whole\n");
+        std::remove(job.output.c_str());
+        refetch_ = true;
+        failure->clear();
+        return false;
+    } else if (code != 0) {
+        *failure = name + "(" + std::to_string(code) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyUpdateState::MoveGameFile(const std::string& name, bool move, std::string* failure) {
+    GamePatch job;
+    std::string error;
+    if (!MakeGamePatch(name, &job, &error)) {
+        *failure = name + "(" + error + ")";
+        return false;
+    }
+    CreateParentDirectories(job.target);
+    if (move && !MoveFileReplacing(job.output, job.target)) {
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
     }
     const std::string other = OtherNameOf(flow().Context().fileNamePairs, name);
     if (!other.empty() && !CopyFileReplacing(job.target, JoinPath(GameFolder(flow()), other))) {
-        *failure = name;
+        *failure = FailureOf(name, SpaceShortage(job.target, job.newSize));
         return false;
+    }
+    return true;
+}
+
+bool ApplyUpdateState::ApplyGameStep(bool usePatches) {
+    std::string failure;
+    if (!pending_.empty()) {
+        // First every file is built and checked in the update folder, so a refused file
+        // leaves the installed version whole.
+        StartPatchJobs(usePatches);
+        const std::string name = pending_.front();
+        pending_.pop_front();
+        scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
+        bool move = true;
+        if (BuildGameFile(name, usePatches, &move, &failure)) {
+            built_.emplace_back(name, move);
+        } else if (!failure.empty()) {
+            failed_.push_back(failure);
+        }
+        const float remaining = float(pending_.size());
+        flow().View().CheckProgress(int(100.0f - remaining * 100.0f / float(applyTotal_)));
+        if (pending_.empty() && (!failed_.empty() || refetch_)) {
+            built_.clear();  // nothing is moved in
+        }
+        return true;
+    }
+    if (built_.empty()) {
+        return false;
+    }
+    const auto [name, move] = built_.front();
+    built_.pop_front();
+    if (MoveGameFile(name, move, &failure)) {
+        record_.fileList.push_back(name);
+    } else {
+        failed_.push_back(failure);
     }
     return true;
 }
@@ -126,24 +197,10 @@ void ApplyUpdateState::ApplyGameSlice() {
     const bool usePatches = flow().directory.PatchOption > 0 && !patches.empty();
     const uint32_t start = FlowTickMs();
     // On exit the patches stop (the exit flag) and no further file is started; what was
-    // applied is recorded, and the next start resumes from the record.
-    while (!pending_.empty() && uint32_t(FlowTickMs() - start) < kApplySliceMs &&
-           !PatchExitFlagSet()) {
-        StartPatchJobs(usePatches);
-        const std::string name = pending_.front();
-        pending_.pop_front();
-        scanned_ = scanned_ > 0 ? scanned_ - 1 : 0;
-        std::string failure;
-        if (!ApplyGameFile(name, usePatches, &failure)) {
-            if (!failure.empty()) {
-                failed_.push_back(failure);
-            }
-            continue;
-        }
-        record_.fileList.push_back(name);
-        const float remaining = float(pending_.size());
-        const int percent = int(100.0f - remaining * 100.0f / float(applyTotal_));
-        flow().View().CheckProgress(percent);
+    // moved in is recorded, and the next start resumes from the record.
+    bool more = true;
+    while (more && uint32_t(FlowTickMs() - start) < kApplySliceMs && !PatchExitFlagSet()) {
+        more = ApplyGameStep(usePatches);
     }
     WriteApplyRecord(ApplyRecordPath(), record_);
     if (usePatches) {
@@ -156,7 +213,7 @@ void ApplyUpdateState::ApplyGameSlice() {
             }
         }
     }
-    if (pending_.empty() && !PatchExitFlagSet()) {
+    if (!more && !PatchExitFlagSet()) {
         FinishGame();
     }
 }

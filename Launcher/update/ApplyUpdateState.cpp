@@ -76,6 +76,7 @@ void ApplyUpdateState::Enter(State*) {
     }
     record_.version = flow().remoteGameVersion;
     pending_.clear();
+    built_.clear();
     for (const auto& entry : flow().Versions().VersionKey(FlowPathsOf(flow(), kind).updateKey)) {
         if (entry.first != "launcher.exe") {
             pending_.push_back(entry.first);
@@ -122,6 +123,7 @@ void ApplyUpdateState::Tick() {
 void ApplyUpdateState::Exit(State*) {
     applyTotal_ = 0;
     pending_.clear();
+    built_.clear();
     scanned_ = 0;
     patchJobs_.Clear();
     if (kind == kGameFlow) {

@@ -1,12 +1,14 @@
 #pragma once
 // Turns the downloaded files and patches in the update folder into the new
-// installation. Game: patches or moves each file into the game folder in slices of
-// about a second per tick, recording what was applied so an interrupted update
-// resumes, then promotes the remote map. Launcher: installs ordinary files at once and
+// installation. Game: in slices of about a second per tick, first builds every patched
+// file and checks it, then (when nothing failed) moves each file into the game folder,
+// recording what was moved so an interrupted update resumes, then promotes the remote
+// map. Launcher: installs ordinary files at once and
 // stages the executable, browser-runtime files and fonts for the replacement run.
 // Worker thread.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "manifest/HashCache.h"
@@ -35,9 +37,18 @@ class ApplyUpdateState : public State {
     // Game kind: applies names for up to one slice, writes the record, and sets the
     // result once every name was tried.
     void ApplyGameSlice();
-    // One game file; false with a failure entry in *failure. A patch started ahead for
-    // it is waited for; else the file is patched here.
-    bool ApplyGameFile(const std::string& name, bool usePatches, std::string* failure);
+    // One step of a slice: while names are pending, builds and checks the next one
+    // (BuildGameFile); then, when every name was built and none failed, moves the next
+    // built one in and records it. False when nothing is left to do.
+    bool ApplyGameStep(bool usePatches);
+    // Makes one game file ready in the update folder: a patch started ahead for it is
+    // waited for, else it is patched here, and its result checked. *move is false when
+    // the installed copy already is the new file. False with a failure entry in
+    // *failure (empty when the file is to be fetched whole instead).
+    bool BuildGameFile(const std::string& name, bool usePatches, bool* move, std::string* failure);
+    // Moves a built file into the game folder (when `move`) and copies it over its
+    // pair's other name. False with a failure entry in *failure.
+    bool MoveGameFile(const std::string& name, bool move, std::string* failure);
     // The paths and target of one game file's patch; false (with *error when given) for
     // a name that is no safe path.
     bool MakeGamePatch(const std::string& name, GamePatch* patch, std::string* error);
@@ -53,6 +64,9 @@ class ApplyUpdateState : public State {
 
     int32_t applyTotal_ = 0;
     std::deque<std::string> pending_;
+    // Names built and checked, waiting to be moved in; with whether the update folder
+    // holds their new file.
+    std::deque<std::pair<std::string, bool>> built_;
     // How many names at the front of pending_ StartPatchJobs has looked at.
     size_t scanned_ = 0;
     // The game folder's hash cache, shared with the patch jobs (declared before them, so

@@ -141,6 +141,16 @@ void Flow::SetState(std::unique_ptr<State> next) {
     stateId_ = entered != nullptr ? entered->Id() : 0;
     stateKind_ = entered != nullptr ? entered->kind : 0;
     outcome_ = OutcomeOf(old.get(), entered);
+    if (outcome_ == 1 && old != nullptr && old->kind == kGameFlow) {
+        repairGame = false;  // the repair is done
+    }
+    if (outcome_ != 0) {
+        const bool quiet = outcome_ < 0 && old != nullptr && stateId_ == kEnterGameStateId;
+        quietError = quiet ? old->errorMessage : "";
+        if (quiet && !old->errorDetail.empty()) {
+            quietError += ": " + old->errorDetail;
+        }
+    }
     if (entered != nullptr) {
         entered->Enter(old.get());
     }

@@ -151,6 +151,13 @@ class Flow : public FlowStatus {
     // Hashing the game folder reads every file, whatever its hash cache says (a full
     // repair); the cache is rebuilt from what was read.
     bool fullHash = false;
+    // A repair is under way: the game flow hashes every file instead of reading the
+    // installed map, until a game flow ends well (ForgetInstalledMap).
+    bool repairGame = false;
+    // The error of the step that ended the last flow in failure without a dialog (the
+    // launcher flow rests quietly): its message and detail; "" after a flow that ended
+    // well or at the error state. Set by SetState.
+    std::string quietError;
     // When the resting state last reloaded the content, checked for a launcher update
     // and polled for a pre-download (flow milliseconds; they outlive the state).
     uint32_t lastContentReloadMs = 0;

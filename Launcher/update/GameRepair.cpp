@@ -10,12 +10,17 @@
 
 namespace orv {
 
-void ForgetInstalledMap(const Flow& flow) {
+void ForgetInstalledMap(Flow& flow) {
     const std::string game = GameFolder(flow);
     for (const auto& pair : flow.Context().fileNamePairs) {
         std::remove(JoinPath(game, pair.second).c_str());
     }
-    std::remove(JoinPath(game, kGameMapFile).c_str());
+    flow.repairGame = true;
+}
+
+void StartRepair(Flow& flow) {
+    ForgetInstalledMap(flow);
+    flow.StartFlow(kGameFlow);
 }
 
 }  // namespace orv

@@ -1,14 +1,19 @@
 #pragma once
-// The first half of a repair: the installed version map and the second names of the
-// file-name pairs are deleted, so that the next game flow hashes every file and
-// fetches whatever differs. Worker thread (reads the game folder of the context).
+// A repair: the second names of the file-name pairs are deleted and the next game flow
+// hashes every file instead of trusting the installed version map, then fetches
+// whatever differs. The map itself stays until the repair's new map replaces it, so a
+// repair that fails (server down, a refused release) keeps the installed version.
+// Worker thread (reads the game folder of the context).
 
 namespace orv {
 
 class Flow;
 
 // Deletes, in the game folder, the file under the second name of each file-name pair
-// and "version_map.txt" (each only when it exists).
-void ForgetInstalledMap(const Flow& flow);
+// (when it exists) and has the game flows hash every file until one ends well.
+void ForgetInstalledMap(Flow& flow);
+
+// ForgetInstalledMap, then a game flow.
+void StartRepair(Flow& flow);
 
 }  // namespace orv

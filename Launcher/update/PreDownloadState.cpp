@@ -11,6 +11,7 @@
 #include "base/PathUtil.h"
 #include "config/GateConfig.h"
 #include "manifest/MapPath.h"
+#include "manifest/ReleaseStatement.h"
 #include "manifest/VersionMap.h"
 #include "manifest/VersionNumber.h"
 #include "transfer/DownloadEngine.h"
@@ -229,7 +230,8 @@ void PreDownloadState::CheckNextVersion(const std::string& body) {
     // against the live release's signed list when an update takes them over.
     SignedRelease release;
     std::string refusal;
-    if (ReleasesSigned(flow()) && !FetchSignedRelease(flow(), kGameMapFile, kGameMapFile, body,
+    const ExpectedDocument expected = {kGameMapFile, kPreDownloadProduct, ""};
+    if (ReleasesSigned(flow()) && !FetchSignedRelease(flow(), kGameMapFile, expected, body,
                                                       flow().gameVersion, &release, &refusal)) {
         Fail(kReleaseRefusedCode, kSignatureFailed + refusal, kGameMapFile);
         return;

@@ -148,13 +148,17 @@ void PrepareState::PrepareGame() {
     }
     paths_ = FlowPathsOf(flow(), kind);
     VersionMap& local = flow().Versions().ResetVersionKey(paths_.localKey);
-    if (!ReadMapFile(paths_.mapPath, &local, nullptr)) {
+    if (flow().repairGame || !ReadMapFile(paths_.mapPath, &local, nullptr)) {
+        local.clear();
         std::vector<std::string> files;
         ListFiles(paths_.baseDir, &files, {"save", "update", "exception", "cef_temp"});
-        // The hash cache is bookkeeping, never a game file.
+        // The hash cache and the maps (kept during a repair) are bookkeeping, never
+        // game files.
         const std::string cache = JoinPath(paths_.baseDir, kHashCacheFile);
-        std::erase_if(files, [&cache](const std::string& file) {
-            return file == cache || file == cache + ".tmp";
+        const std::string map = JoinPath(paths_.baseDir, kGameMapFile);
+        const std::string fetched = JoinPath(paths_.baseDir, kTmpGameMapFile);
+        std::erase_if(files, [&](const std::string& file) {
+            return file == cache || file == cache + ".tmp" || file == map || file == fetched;
         });
         hashQueue_.assign(files.begin(), files.end());
         hashTotal_ = int32_t(hashQueue_.size());

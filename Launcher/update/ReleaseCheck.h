@@ -12,17 +12,21 @@ namespace orv {
 
 class Flow;
 
-// True when setting.json names release keys.
+// True when setting.json has the key "ReleaseKeys", usable or not.
 bool ReleasesSigned(const Flow& flow);
 
-// Fetches `path` + ".sig" and `path` + ".sha256" below the current download addresses
-// and checks `document` (the text fetched from `path`) against them. `fileName` is the
-// document's name as the statement must give it. With `installed` not empty, a signed
-// version older than it is refused (a replayed old release). True with *release
-// filled; otherwise false with the refusal in *error.
-bool FetchSignedRelease(Flow& flow, const std::string& path, const std::string& fileName,
+// Fetches `path` + ".sig2" and `path` + ".sha256" below the current download addresses
+// and checks `document` (the text fetched from `path`) against them; the statement must
+// say what `expected` says. With `installed` not empty, a signed version older than it
+// is refused (a replayed old release). A "ReleaseKeys" setting without a usable key
+// refuses every document. True with *release filled; otherwise false with the refusal
+// in *error.
+bool FetchSignedRelease(Flow& flow, const std::string& path, const ExpectedDocument& expected,
                         const std::string& document, const std::string& installed,
                         SignedRelease* release, std::string* error);
+
+// The record of the highest keys statement version accepted (root keys in use).
+inline constexpr const char* kAcceptedKeysRecord = "./save/release_keys_version.txt";
 
 // The message prefix of every refusal shown as the flow's error.
 inline constexpr const char* kSignatureFailed = "Signature Failed:";

@@ -1,6 +1,7 @@
 #include "update/RequestPatchState.h"
 
 #include "app/AppContext.h"
+#include "manifest/ReleaseStatement.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
 #include "update/DownloadFilesState.h"
@@ -42,12 +43,16 @@ void RequestPatchState::OnRequestFinished(int code, const std::string& url, cons
 }
 
 bool RequestPatchState::CheckSignedList(const std::string& url, const std::string& body) {
-    // A patch list that is there must be signed, for the very version being installed.
+    // A patch list that is there must be signed, for the very version being installed
+    // and as patches from the installed one.
     SignedRelease release;
     std::string refusal;
     const std::string& target = flow().signedMaps[kind].version;
-    if (!FetchSignedRelease(flow(), PatchFolderPath(flow(), kind, "patch_list.txt"),
-                            "patch_list.txt", body, "", &release, &refusal)) {
+    const ExpectedDocument expected = {
+        "patch_list.txt", kind == kGameFlow ? kGameProduct : kLauncherProduct,
+        kind == kGameFlow ? flow().gameVersion : flow().launcherVersion};
+    if (!FetchSignedRelease(flow(), PatchFolderPath(flow(), kind, "patch_list.txt"), expected, body,
+                            "", &release, &refusal)) {
         // The refusal says why.
     } else if (release.version != target) {
         refusal = "patch_list.txt: signed for version " + release.version + ", not " + target;

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "base/FileUtil.h"
+#include "manifest/ReleaseStatement.h"
 #include "manifest/VersionMap.h"
 #include "transfer/DownloadEngine.h"
 #include "update/CheckVersionState.h"
@@ -49,8 +50,10 @@ void RequestRemoteState::OnRequestFinished(int code, const std::string& url,
         std::string refusal;
         const std::string& installed =
             kind == kGameFlow ? flow().gameVersion : flow().launcherVersion;
-        if (!FetchSignedRelease(flow(), paths_.remoteMapName, paths_.remoteMapName, body, installed,
-                                &release, &refusal)) {
+        const ExpectedDocument expected = {paths_.remoteMapName,
+                                           kind == kGameFlow ? kGameProduct : kLauncherProduct, ""};
+        if (!FetchSignedRelease(flow(), paths_.remoteMapName, expected, body, installed, &release,
+                                &refusal)) {
             flow().Versions().ResetVersionKey(paths_.remoteKey);
             errorCode = kReleaseRefusedCode;
             errorMessage = kSignatureFailed + refusal;

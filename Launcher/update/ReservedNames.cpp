@@ -5,7 +5,11 @@
 #include "manifest/HashCache.h"
 #include "manifest/MapPath.h"
 #include "manifest/VersionMap.h"
+#include "selfupdate/SelfReplace.h"
 #include "selfupdate/StagedUpdates.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace orv {
 
@@ -19,12 +23,21 @@ constexpr const char* kRecordNames[] = {
     kTmpLauncherMapFile, kPreDownloadMapFile, kTmpPreDownloadMapFile,
     kDependenceMapFile,  "apply_list.txt",    kBrowserRuntimeList,
     kFontList,           kStagedLauncherMap,  kHashCacheFile,
+    kLauncherCopyName,
 };
 constexpr const char* kTemporarySuffixes[] = {"", ".tmp", ".part"};
 constexpr const char* kLauncherFolders[] = {kSaveFolder, kUpdateFolder, kExceptionFolder};
 // What the update folder holds beside a download of a name.
 constexpr const char* kWorkingSuffixes[] = {".cfg",  ".patch",     ".qgdiff",
                                             ".part", ".patch.cfg", ".qgdiff.cfg"};
+
+// ASCII letters in lower case: a build may land on a volume that ignores case, where
+// "Save/setting.json" is "save/setting.json".
+std::string Folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
 
 bool Fail(std::string* why, const std::string& text) {
     if (why) {
@@ -36,19 +49,21 @@ bool Fail(std::string* why, const std::string& text) {
 }  // namespace
 
 bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why) {
+    // The records are named in lower case; every comparison ignores case.
+    const std::string folded = Folded(name);
     for (const char* record : kRecordNames) {
         for (const char* suffix : kTemporarySuffixes) {
-            if (name == std::string(record) + suffix) {
+            if (folded == std::string(record) + suffix) {
                 return Fail(why, "name \"" + name + "\" is a record of the launcher");
             }
         }
     }
     // Every download lands in the update folder first, which holds the pre-downloads.
-    if (IsInsideFolder(kPreDownloadFolder, JoinPath(kUpdateFolder, name)) ||
-        JoinPath(kUpdateFolder, name) == kPreDownloadFolder) {
+    const std::string downloaded = JoinPath(kUpdateFolder, folded);
+    if (IsInsideFolder(kPreDownloadFolder, downloaded) || downloaded == kPreDownloadFolder) {
         return Fail(why, "name \"" + name + "\" lies in the launcher's pre-download folder");
     }
-    const std::string target = JoinPath(targetFolder, name);
+    const std::string target = JoinPath(targetFolder, folded);
     for (const char* folder : kLauncherFolders) {
         if (IsInsideFolder(folder, target)) {
             return Fail(why, "name \"" + name + "\" lies in the launcher's folder " + folder);

@@ -10,7 +10,9 @@ namespace orv {
 // launcher's bookkeeping files: a version map or its temporary at the top of the folder
 // the flow installs into (`targetFolder`) or of the update folder, the hash cache, the apply
 // record, the staging lists or the pre-download folder in the update folder, or anything inside the
-// launcher's save, update or exception folder. *why (when given) says which.
+// launcher's save, update or exception folder, or the launcher's copy that installs its
+// new files ("launcher_temp.exe"). Names are compared without case, so a build is as
+// safe on a volume that ignores case. *why (when given) says which.
 bool IsReservedName(const std::string& name, const std::string& targetFolder, std::string* why);
 
 // True when two names of `update` would share a working file in the update folder: a

@@ -17,6 +17,11 @@ uint64_t NonNegative(int32_t size) {
     return size > 0 ? uint64_t(size) : 0;
 }
 
+uint64_t InBlocks(uint64_t size, uint64_t block) {
+    block = std::max<uint64_t>(1, block);
+    return (size + block - 1) / block * block;
+}
+
 // The sum of the `count` largest values.
 uint64_t LargestSum(std::vector<uint64_t> values, size_t count) {
     count = std::min(count, values.size());
@@ -40,6 +45,7 @@ SpaceNeed ComputeSpaceNeed(const SpaceInputs& inputs) {
     std::vector<uint64_t> patchedResults;
     uint64_t growth = 0;
     uint64_t largestCopy = 0;
+    uint64_t downloads = 0;
     for (const auto& [name, entry] : *inputs.update) {
         const uint64_t newSize = NonNegative(entry.size);
         anySize = anySize || newSize > 0;
@@ -50,23 +56,27 @@ SpaceNeed ComputeSpaceNeed(const SpaceInputs& inputs) {
                              patch != inputs.patches->end() && hasInstalled;
         // A patch of unknown size is taken as large as the file it builds.
         const uint64_t fetchSize =
-            patched ? (patch->second.size > 0 ? NonNegative(patch->second.size) : newSize)
-                    : newSize;
+            InBlocks(patched ? (patch->second.size > 0 ? NonNegative(patch->second.size) : newSize)
+                             : newSize,
+                     inputs.blockBytes);
         const uint64_t present =
             SizeIn(inputs.downloaded, patched ? name + inputs.patchExtension : name);
         need.fetch += fetchSize - std::min(present, fetchSize);
+        downloads += present < fetchSize ? 1 : 0;
         if (patched) {
-            patchedResults.push_back(newSize);
+            patchedResults.push_back(InBlocks(newSize, inputs.blockBytes));
         }
         growth += newSize > installed ? newSize - installed : 0;
         largestCopy = std::max(largestCopy, std::min(newSize, installed));
     }
     need.known = anySize;
     const uint64_t building = LargestSum(patchedResults, std::max<size_t>(1, inputs.patchesAtOnce));
+    const uint64_t records =
+        (downloads + std::min<uint64_t>(downloads, inputs.recordsRewritten)) * inputs.recordBytes;
     if (inputs.sameVolume) {
-        need.game = need.fetch + building;
+        need.game = need.fetch + building + records;
     } else {
-        need.update = need.fetch + building;
+        need.update = need.fetch + building + records;
         need.game = growth + largestCopy;
     }
     return need;

@@ -23,7 +23,17 @@ struct SpaceInputs {
     FolderSizes downloaded;               // bytes already in the update folder
     bool sameVolume = true;               // the game folder and the update folder share a volume
     size_t patchesAtOnce = 1;             // patched results that can exist side by side
+    uint64_t blockBytes = 1;              // a file takes whole blocks of this size
+    uint64_t recordBytes = 0;             // a download's resume record beside it
+    size_t recordsRewritten = 0;          // records rewritten at once (a temporary each)
 };
+
+// The figures of the update folder the flow uses: 4 KiB blocks; every queued download
+// has its record (a block) from the start, and the running ones (at most five parts at
+// once) rewrite theirs through a temporary copy.
+inline constexpr uint64_t kUpdateBlockBytes = 4096;
+inline constexpr uint64_t kUpdateRecordBytes = kUpdateBlockBytes;
+inline constexpr size_t kUpdateRecordsRewritten = 5;
 
 struct SpaceNeed {
     bool known = false;   // false when the map gives no sizes (the caller's fixed figure)
@@ -32,7 +42,8 @@ struct SpaceNeed {
     uint64_t update = 0;  // needed on the update folder's volume (0 when shared)
 };
 
-// The downloads land in the update folder (less what is already there); a patched file
+// The downloads land in the update folder (less what is already there), each in whole
+// blocks and with its resume record beside it while it runs; a patched file
 // is built there beside its patch while the old copy stays installed, so the largest
 // `patchesAtOnce` patched results come on top. On one volume a finished file is renamed
 // over the old copy and needs nothing more. On two volumes it is copied into the game

@@ -16,7 +16,6 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
-#include "update/GamePatchJobs.h"
 #include "update/GateAnswer.h"
 #include "update/PrepareState.h"
 #include "update/ReleaseCheck.h"
@@ -68,7 +67,11 @@ SpaceNeed GameSpaceNeed(Flow& flow) {
     inputs.patches = &patches;
     inputs.usePatches = flow.directory.PatchOption > 0 && !patches.empty();
     inputs.patchExtension = flow.directory.patchExtension;
-    inputs.patchesAtOnce = 2 * GamePatchJobs::kParallel;
+    // Every patched result is built and checked before the first file is moved in.
+    inputs.patchesAtOnce = update.size();
+    inputs.blockBytes = kUpdateBlockBytes;
+    inputs.recordBytes = kUpdateRecordBytes;
+    inputs.recordsRewritten = kUpdateRecordsRewritten;
     const std::string game = GameFolder(flow);
     for (const auto& entry : update) {
         AddSize(game, entry.first, false, &inputs.installed);
@@ -109,6 +112,9 @@ uint64_t MeasureInstallNeed(Flow& flow) {
     }
     SpaceInputs inputs;
     inputs.update = &map;
+    inputs.blockBytes = kUpdateBlockBytes;
+    inputs.recordBytes = kUpdateRecordBytes;
+    inputs.recordsRewritten = kUpdateRecordsRewritten;
     for (const auto& entry : map) {
         AddSize(UpdateFolder(), entry.first, true, &inputs.downloaded);
     }

@@ -208,6 +208,15 @@ BUILT_SHOTS = {
     "predlc-finish": "pre-download complete",
     "predlc-confirm": "the pre-download confirmation: size to download and free space",
     "predlc-popup": "the pre-download details popup over the hint: sizes, time left, speed",
+    # From the offscreen test AccessShots.
+    "main-focus-game": "keyboard focus on the game button: the teal focus ring",
+    "main-focus-pause": "keyboard focus on the download's pause button",
+    "main-small-1280x720": "built for a 1280x720 screen: the whole window at 0.95",
+    "main-small-1280x720-settings": "the settings window on a 1280x720 screen",
+    "main-small-1024x600": "built for a 1024x600 screen: the whole window at 0.76",
+    "main-small-1024x600-settings": "the settings window on a 1024x600 screen",
+    "tray-menu-download": "the tray menu during a download: open, pause, start game (off), exit",
+    "optionsbox-close-no-tray": "the first close where no tray exists: minimise or exit",
 }
 
 # Pictures other tests write into the same folder (not made by this script).
@@ -240,7 +249,7 @@ def write_readme(out):
         "nginx on 127.0.0.1, is driven through its automation socket (`uikit/README.md`) with",
         "the download speed limited so the pages can be caught; it runs in its channel's",
         "language, zh_TW. The same windows in " + ", ".join(LANGUAGES) + " come from the",
-        "offscreen test `MainFormShots` (`tests/unit/ui`), which builds them on the built-in",
+        "offscreen tests `MainFormShots` and `AccessShots` (`tests/unit/ui`), which build them on the built-in",
         "skin with the flow's values given directly.",
         "",
         "| picture | languages | what |",

@@ -288,7 +288,8 @@ bool LauncherSession::HasWindow(const std::string& windowClass) {
 bool LauncherSession::WindowVisible(const std::string& windowClass) {
     const Json::Value answer = Ask(R"({"cmd":"windows"})");
     for (const Json::Value& window : answer["windows"]) {
-        if (window["class"].asString() == windowClass && window["visible"].asBool()) {
+        if (window["class"].asString() == windowClass && window["visible"].asBool() &&
+            !window["minimized"].asBool()) {
             return true;
         }
     }

@@ -56,6 +56,8 @@ class LauncherSession : public ::testing::Test {
                    std::chrono::seconds limit = std::chrono::seconds(60));
     bool WaitText(const std::string& window, const std::string& control, const std::string& textId);
     bool HasWindow(const std::string& windowClass);
+    // Whether a window of the class shows: visible and not minimised (where no tray exists,
+    // the launcher minimises in place of hiding).
     bool WindowVisible(const std::string& windowClass);
     // The asset band's download page progress (-1 when unreadable).
     int DownloadProgress();

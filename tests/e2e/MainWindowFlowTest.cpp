@@ -3,6 +3,7 @@
 // loopback, starting the stub game client, and the questions around closing and errors.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,12 +97,17 @@ TEST_F(MainWindowFlow, InstallsThroughTheSetupPathWithPauseAndResumeThenPlays) {
     const Json::Value held = Ask(R"({"cmd":"click","window":"Launcher","control":"btn_game"})");
     EXPECT_FALSE(held["ok"].asBool());
     EXPECT_NE(held["error"].asString().find("modal dialog is open"), std::string::npos) << held;
-    // Before any folder is chosen, the space needed is the build's size, measured from the
-    // published map, not the fixed figure.
+    // Before any folder is chosen, the space needed is the build's size in whole blocks
+    // with the downloads' records, measured from the published map, not the fixed figure.
     uintmax_t buildBytes = 0;
+    uintmax_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(build_)) {
-        buildBytes += entry.is_regular_file() ? entry.file_size() : 0;
+        if (entry.is_regular_file()) {
+            buildBytes += (entry.file_size() + 4095) / 4096 * 4096;
+            ++files;
+        }
     }
+    buildBytes += (files + std::min<uintmax_t>(files, 5)) * 4096;
     char needText[32];
     std::snprintf(needText, sizeof(needText), "%5.2fM", double(buildBytes) / (1 << 20));
     EXPECT_TRUE(WaitUntil([&] {

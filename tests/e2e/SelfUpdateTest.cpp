@@ -105,7 +105,7 @@ class SelfUpdate : public LauncherSession {
         ASSERT_TRUE(WaitText("MsgBox", "content", "STRING_UPDATE_LAUNCHER"));
         EXPECT_EQ(ReadAll(launcher_ + "/update/launcher.exe"), newExe_);
         EXPECT_NE(ReadAll(exe_), newExe_);
-        EXPECT_NE(AccessLog().find("/launcher/launcher_version_map.txt.sig"), std::string::npos);
+        EXPECT_NE(AccessLog().find("/launcher/launcher_version_map.txt.sig2"), std::string::npos);
     }
 
     // Connects to the automation socket of a launcher this test did not start.

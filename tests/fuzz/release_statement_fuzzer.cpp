@@ -1,5 +1,5 @@
-// Fuzz entry for the signed-release parsers: any text is a statement and a hash list
-// or is refused without reading past it; a parsed statement's body is its canonical
+// Fuzz entry for the signed-release parsers: any text is a statement, a keys statement
+// and a hash list or is refused without reading past it; a parsed statement's body is its canonical
 // text, and a parsed hash list written back reads back unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "manifest/HashList.h"
+#include "manifest/KeysStatement.h"
 #include "manifest/ReleaseStatement.h"
 
 namespace {
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (orv::ParseReleaseStatement(text, &statement, &body, &signature, &error) &&
         (body != orv::StatementBody(statement) || signature.size() != 64)) {
+        std::abort();
+    }
+    // The keys statement's parser runs before the signature check, which fails here.
+    orv::KeysStatement keys;
+    if (orv::CheckKeysStatement({}, text, 0, &keys, &error)) {
         std::abort();
     }
     orv::HashList list;

@@ -180,7 +180,7 @@ void Session::FirstFlow(int kind) {
     }
     if (options_.command == CtlCommand::kRepair) {
         flow_.fullHash = options_.full;
-        ForgetInstalledMap(flow_);
+        ForgetInstalledMap(flow_);  // the flow below repairs
     }
     if (options_.command == CtlCommand::kStatus) {
         statusFootprint_ = NoteStatusFootprint(GameFolder(flow_));
@@ -304,10 +304,19 @@ void Session::Poll() {
     if (failureSeenMs_ == 0) {
         failureSeenMs_ = now;
     } else if (now - failureSeenMs_ >= kErrorGraceMs) {
-        view_.Break();
-        std::fprintf(io_.err, "orvctl: the %s flow failed\n",
-                     options_.command == CtlCommand::kLauncherUpdate ? "launcher" : "game");
-        Finish(kCtlFlowFailed);
+        finished_ = true;
+        const char* flowName =
+            options_.command == CtlCommand::kLauncherUpdate ? "launcher" : "game";
+        // The flow ended without a dialog; its last error (on the worker) says why.
+        context.PostToWorker([this, &context, flowName] {
+            const std::string error = flow_.quietError;
+            context.PostToUi([this, flowName, error] {
+                view_.Break();
+                std::fprintf(io_.err, "orvctl: the %s flow failed%s\n", flowName,
+                             error.empty() ? "" : (": " + error).c_str());
+                Finish(kCtlFlowFailed);
+            });
+        });
     }
 }
 

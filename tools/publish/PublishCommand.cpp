@@ -11,6 +11,7 @@
 #include "DevServer.h"
 #include "FolderMap.h"
 #include "GateAnswers.h"
+#include "KeysCommand.h"
 #include "ProductTree.h"
 #include "PublishedTree.h"
 #include "ReleaseSigning.h"
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "      [--next DIR=VERSION] [--base URL]... [--patch-option N] [--inline-map]\n"
     "      [--activity URL] [--force-launcher-update TEXT] [--web-extra-param]\n"
     "      [--no-predownload-check] [--sign-key KEY [--sign-days N]]\n"
-    "  orv-publish keygen OUT_PREFIX\n"
+    "  orv-publish keygen [--root] OUT_PREFIX\n"
+    "  orv-publish keys FILE --root-key KEY --version N --key BASE64... [--days N]\n"
     "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
     "  orv-publish stop OUT\n";
 
@@ -251,12 +253,17 @@ int PublishMain(const std::vector<std::string>& args) {
             return 2;
         }
         done = Build(options, &error);
-    } else if (args[0] == "keygen" && args.size() == 2) {
+    } else if (args[0] == "keygen" &&
+               (args.size() == 2 || (args.size() == 3 && args[1] == "--root"))) {
+        // A root key is an ordinary key pair; only where it goes differs (kept offline,
+        // its public key in "ReleaseRootKeys").
         std::string publicKey;
-        done = GenerateKeyPair(args[1], &publicKey, &error);
+        done = GenerateKeyPair(args.back(), &publicKey, &error);
         if (done) {
             std::printf("%s\n", publicKey.c_str());
         }
+    } else if (args[0] == "keys") {
+        done = RunKeysCommand(args, &error);
     } else if (args[0] == "serve") {
         done = Serve(args, tree, &error);
     } else if (args[0] == "stop" && args.size() == 2) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -84,6 +85,17 @@ bool Sign(EVP_PKEY* key, const std::string& data, std::string* signature) {
     return signedOk;
 }
 
+// The version a patch folder patches from: its name, which for the launcher is its
+// dotted version with "." written as "_".
+std::string PatchBaseVersion(const std::string& product,
+                             const std::filesystem::directory_entry& folder) {
+    std::string version = folder.path().filename().string();
+    if (product == kLauncherProduct) {
+        std::replace(version.begin(), version.end(), '_', '.');
+    }
+    return version;
+}
+
 }  // namespace
 
 bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::string* error) {
@@ -118,8 +130,10 @@ bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::
     return true;
 }
 
-bool SignDocument(const std::string& keyPath, const std::string& folder, const std::string& name,
-                  const std::string& fileSuffix, int64_t expires, std::string* error) {
+bool SignDocument(const std::string& keyPath, const std::string& folder,
+                  const ExpectedDocument& subject, const std::string& fileSuffix, int64_t expires,
+                  std::string* error) {
+    const std::string& name = subject.file;
     std::string document;
     VersionMap map;
     if (!ReadWhole(folder + "/" + name, &document) || !ParseMapText(document, &map, nullptr)) {
@@ -136,17 +150,17 @@ bool SignDocument(const std::string& keyPath, const std::string& folder, const s
             return false;
         }
     }
-    return WriteSignedStatement(keyPath, folder, name, hashes, expires, error);
+    return WriteSignedStatement(keyPath, folder, subject, hashes, expires, error);
 }
 
 bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
-                          const std::string& name, const HashList& hashes, int64_t expires,
+                          const ExpectedDocument& subject, const HashList& hashes, int64_t expires,
                           std::string* error) {
     KeyPtr key = ReadPrivateKey(keyPath, error);
     if (!key) {
         return false;
     }
-    const std::string path = folder + "/" + name;
+    const std::string path = folder + "/" + subject.file;
     std::string document;
     ReleaseStatement statement;
     if (!ReadWhole(path, &document) || !MapTextVersion(document, &statement.version)) {
@@ -154,41 +168,88 @@ bool WriteSignedStatement(const std::string& keyPath, const std::string& folder,
         return false;
     }
     const std::string list = HashListText(hashes);
-    statement.file = name;
+    statement.file = subject.file;
+    statement.product = subject.product;
+    statement.from = subject.from;
     statement.documentSha256 = Sha256Hex(document);
     statement.listSha256 = Sha256Hex(list);
     statement.expires = expires;
-    const std::string body = StatementBody(statement);
-    std::string signature;
-    if (!Sign(key.get(), body, &signature)) {
-        *error = "cannot sign " + path;
+    if (!WriteTextFile(path + kHashListSuffix, list, error)) {
         return false;
     }
-    return WriteTextFile(path + kHashListSuffix, list, error) &&
-           WriteTextFile(path + kStatementSuffix,
-                         body + "signature " + Base64Encode(signature) + "\n", error);
+    // The first form too: launchers that read only it keep updating, themselves included.
+    for (const int format : {2, 1}) {
+        statement.format = format;
+        const std::string body = StatementBody(statement);
+        std::string signature;
+        if (!Sign(key.get(), body, &signature)) {
+            *error = "cannot sign " + path;
+            return false;
+        }
+        const char* suffix = format == 2 ? kStatementSuffix : kFirstStatementSuffix;
+        if (!WriteTextFile(path + suffix, body + "signature " + Base64Encode(signature) + "\n",
+                           error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string KeysStatementPathOf(const std::string& keyPath) {
+    const std::string suffix = ".key";
+    const bool hasSuffix =
+        keyPath.size() > suffix.size() &&
+        keyPath.compare(keyPath.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return (hasSuffix ? keyPath.substr(0, keyPath.size() - suffix.size()) : keyPath) + ".keys";
+}
+
+bool WriteKeysStatement(const std::string& rootKeyPath, const KeysStatement& statement,
+                        const std::string& path, std::string* error) {
+    KeyPtr key = ReadPrivateKey(rootKeyPath, error);
+    if (!key) {
+        return false;
+    }
+    const std::string body = KeysStatementBody(statement);
+    std::string signature;
+    if (!Sign(key.get(), body, &signature)) {
+        *error = "cannot sign the keys statement";
+        return false;
+    }
+    const std::string text = body + "signature " + Base64Encode(signature) + "\n";
+    FilePtr file = CreateNew(path, 0644);
+    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+        std::fflush(file.get()) != 0) {
+        *error = "cannot write " + path + " (it must not exist yet)";
+        return false;
+    }
+    return true;
 }
 
 bool SignTree(const std::string& keyPath, const std::string& out, int days, std::string* error) {
     const int64_t expires = int64_t(std::time(nullptr)) + int64_t(days) * 86400;
     namespace fs = std::filesystem;
+    std::string keys;
+    const bool withKeys = ReadWhole(KeysStatementPathOf(keyPath), &keys);
+    // The product folder's name is the product a statement names.
     const std::pair<const char*, const char*> products[] = {
-        {"game", "version_map.txt"},
-        {"launcher", "launcher_version_map.txt"},
-        {"predownload", "version_map.txt"}};
+        {kGameProduct, "version_map.txt"},
+        {kLauncherProduct, "launcher_version_map.txt"},
+        {kPreDownloadProduct, "version_map.txt"}};
     for (const auto& [product, mapFile] : products) {
         const std::string base = out + "/" + product;
         if (!fs::exists(base + "/" + mapFile)) {
             continue;
         }
-        if (!SignDocument(keyPath, base, mapFile, "", expires, error)) {
+        if (!SignDocument(keyPath, base, {mapFile, product, ""}, "", expires, error) ||
+            (withKeys && !WriteTextFile(base + "/" + kKeysStatementFile, keys, error))) {
             return false;
         }
         std::error_code code;
         for (const fs::directory_entry& folder : fs::directory_iterator(base + "/patchs", code)) {
             if (fs::exists(folder.path() / "patch_list.txt") &&
-                !SignDocument(keyPath, folder.path().string(), "patch_list.txt", ".patch", expires,
-                              error)) {
+                !SignDocument(keyPath, folder.path().string(),
+                              {"patch_list.txt", product, PatchBaseVersion(product, folder)},
+                              ".patch", expires, error)) {
                 return false;
             }
         }

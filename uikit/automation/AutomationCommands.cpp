@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 
+#include "uikit/automation/AccessibleTree.h"
 #include "uikit/automation/ControlHover.h"
 #include "uikit/automation/ControlInput.h"
 #include "uikit/automation/FolderAnswer.h"
+#include "uikit/automation/TrayQuery.h"
 #include "uikit/automation/WindowQuery.h"
 #include "uikit/automation/WindowShot.h"
 
@@ -30,6 +32,12 @@ struct Call {
     std::string* error;
 };
 using Handler = bool (*)(Call& call);
+
+void CopyMembers(const Json::Value& from, Json::Value* to) {
+    for (const std::string& name : from.getMemberNames()) {
+        (*to)[name] = from[name];
+    }
+}
 
 // Window and control named by the request, for the commands that act on a control.
 bool Target(Call& call, QWidget** window, QWidget** control) {
@@ -114,7 +122,7 @@ bool Type(Call& call) {
 bool Key(Call& call) {
     const Json::Value& key = call.request["key"];
     if (!key.isString()) {
-        *call.error = "\"key\" must be \"Return\", \"Escape\" or \"Backspace\"";
+        *call.error = "\"key\" must be a key name (\"Return\", \"Tab\", ...)";
         return false;
     }
     QWidget* window = FindWindow(call.request, call.windows, call.error);
@@ -165,19 +173,58 @@ bool Balloon(Call& call) {
     if (window == nullptr) {
         return false;
     }
-    const Json::Value balloon = DescribeBalloon(window);
-    for (const std::string& name : balloon.getMemberNames()) {
-        call.answer[name] = balloon[name];
+    CopyMembers(DescribeBalloon(window), &call.answer);
+    return true;
+}
+
+// The window's tray: its tooltip and menu entries.
+bool Tray(Call& call) {
+    QWidget* window = FindWindow(call.request, call.windows, call.error);
+    if (window == nullptr) {
+        return false;
     }
+    CopyMembers(DescribeTray(window), &call.answer);
+    return true;
+}
+
+bool TrayClick(Call& call) {
+    const Json::Value& entry = call.request["entry"];
+    QWidget* window = FindWindow(call.request, call.windows, call.error);
+    if (!entry.isString()) {
+        *call.error = "\"entry\" must name a tray menu entry";
+        return false;
+    }
+    return window != nullptr &&
+           TriggerTrayEntry(window, QString::fromStdString(entry.asString()), call.error);
+}
+
+bool Accessible(Call& call) {
+    QWidget* window = FindWindow(call.request, call.windows, call.error);
+    if (window == nullptr) {
+        return false;
+    }
+    call.answer["nodes"] = DescribeAccessibleTree(window);
     return true;
 }
 
 const std::map<std::string, Handler>& Handlers() {
     static const std::map<std::string, Handler> handlers = {
-        {"ping", Ping},       {"windows", ListWindows}, {"find", Find},   {"read", Read},
-        {"click", Click},     {"type", Type},           {"key", Key},     {"scroll", Scroll},
-        {"save", Save},       {"hover", Enter},         {"leave", Leave}, {"folder", Folder},
+        {"ping", Ping},
+        {"windows", ListWindows},
+        {"find", Find},
+        {"read", Read},
+        {"click", Click},
+        {"type", Type},
+        {"key", Key},
+        {"scroll", Scroll},
+        {"save", Save},
+        {"hover", Enter},
+        {"leave", Leave},
+        {"folder", Folder},
         {"balloon", Balloon},
+        {"tray", Tray},
+        {"tray_click", TrayClick},
+        {"accessible", Accessible},
     };
     return handlers;
 }

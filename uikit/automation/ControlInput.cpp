@@ -26,13 +26,14 @@ int KeyFor(char32_t character) {
 }
 
 // Press and release of one key at `target`; false when the press removed it.
-bool SendKey(QPointer<QWidget> target, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+bool SendKey(QPointer<QWidget> target, int key, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
     if (target.isNull()) {
         return false;
     }
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
     return !target.isNull();
 }
@@ -107,7 +108,17 @@ bool TypeIntoControl(QWidget* control, QWidget* window, const QString& text, std
 bool PressKey(QWidget* window, const std::string& key, std::string* error) {
     int code = 0;
     QString text;
-    if (key == "Return") {
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (key == "Tab") {
+        code = Qt::Key_Tab;
+        text = QStringLiteral("\t");
+    } else if (key == "Backtab") {
+        code = Qt::Key_Backtab;
+        modifiers = Qt::ShiftModifier;
+    } else if (key == "Space") {
+        code = Qt::Key_Space;
+        text = QStringLiteral(" ");
+    } else if (key == "Return") {
         code = Qt::Key_Return;
         text = QStringLiteral("\r");
     } else if (key == "Escape") {
@@ -124,7 +135,7 @@ bool PressKey(QWidget* window, const std::string& key, std::string* error) {
         return false;
     }
     QWidget* focus = window->focusWidget();
-    SendKey(focus != nullptr ? focus : window, code, text);
+    SendKey(focus != nullptr ? focus : window, code, text, modifiers);
     return true;
 }
 

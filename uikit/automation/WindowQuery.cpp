@@ -1,6 +1,7 @@
 #include "uikit/automation/WindowQuery.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
@@ -35,6 +36,18 @@ Json::Value Geometry(int x, int y, int width, int height) {
     geometry["width"] = width;
     geometry["height"] = height;
     return geometry;
+}
+
+// The layout name of the control with the window's focus: the focus widget's own
+// name, or its nearest named parent's (the field inside an edit control).
+QString FocusName(const QWidget* window) {
+    for (const QWidget* w = window->focusWidget(); w != nullptr && w != window;
+         w = w->parentWidget()) {
+        if (!w->objectName().isEmpty()) {
+            return w->objectName();
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -118,9 +131,18 @@ Json::Value DescribeWindow(QWidget* window) {
     entry["class"] = Utf8(StringProperty(window, "orvWindowClass"));
     entry["title"] = Utf8(window->windowTitle());
     entry["visible"] = window->isVisible();
+    entry["minimized"] = window->isMinimized();
     entry["enabled"] = window->isEnabled() && ModalBlocker(window) == nullptr;
     const QRect area = window->geometry();
     entry["geometry"] = Geometry(area.x(), area.y(), area.width(), area.height());
+    // The work area of the window's screen, and the scale the toolkit built it at.
+    if (const QScreen* screen = window->screen()) {
+        const QRect work = screen->availableGeometry();
+        entry["screen"] = Geometry(work.x(), work.y(), work.width(), work.height());
+    }
+    const QVariant scale = window->property("orvScale");
+    entry["scale"] = scale.isValid() ? scale.toDouble() : 1.0;
+    entry["focus"] = Utf8(FocusName(window));
     return entry;
 }
 
@@ -132,6 +154,7 @@ Json::Value DescribeControl(QWidget* control, QWidget* window) {
     entry["textId"] = Utf8(StringProperty(control, "orvTextId"));
     entry["visible"] = ControlVisible(control, window);
     entry["enabled"] = control->isEnabled();
+    entry["focused"] = control->hasFocus();
     entry["selected"] = control->property("orvSelected").toBool();
     entry["class"] = Utf8(StringProperty(control, "orvClass"));
     bool isNumber = false;

@@ -26,8 +26,9 @@ QWidget* FindControl(const Json::Value& request, QWidget* window, std::string* e
 // a window-modal one over `window` or a window it belongs to); null when none does.
 QWidget* ModalBlocker(QWidget* window);
 
-// Order, class, title, visibility, enabled (takes input: enabled and held by no modal
-// window) and geometry of a window.
+// Order, class, title, visibility, minimised, enabled (takes input: enabled and held by
+// no modal window), geometry, the screen's work area, the toolkit's scale ("orvScale", 1
+// without) and the focused control's name of a window.
 Json::Value DescribeWindow(QWidget* window);
 
 // Everything the protocol reads of a control (its type, text, text id, visible,

@@ -1,5 +1,6 @@
 #include "uikit/qt/Button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -114,6 +115,22 @@ void Button::paintEvent(QPaintEvent*) {
         DrawImage(painter, *image, rect());
     }
     PaintText(painter);
+    PaintFocusRing(painter);
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool clicks = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (!clicks || !plain) {
+        Label::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && isEnabled()) {
+        OnClicked();
+    }
 }
 
 Option::Option(QWidget* parent) : Button(parent) {

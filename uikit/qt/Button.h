@@ -21,6 +21,8 @@ class Button : public Label {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Space, Return and Enter click the focused button.
+    void keyPressEvent(QKeyEvent* event) override;
     QColor CurrentTextColour() const override;
     void UpdateImageProperty() override;
     // The state image to draw now.

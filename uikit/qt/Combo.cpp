@@ -55,6 +55,14 @@ void Combo::resizeEvent(QResizeEvent* event) {
     Control::resizeEvent(event);
 }
 
+bool Combo::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange) {
+        // The list box takes the focus, so it carries the control's name for screen readers.
+        box_->setAccessibleName(toolTip());
+    }
+    return Control::event(event);
+}
+
 void Combo::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         box_->setFont(font());

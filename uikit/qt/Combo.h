@@ -27,6 +27,7 @@ class Combo : public Control {
     QComboBox* Box() const { return box_; }
 
   protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -11,9 +11,9 @@ Container::Container(bool vertical, QWidget* parent)
 void Container::SetAttribute(const QString& name, const QString& value) {
     const QString lower = value.trimmed().toLower();
     if (name == QLatin1String("padding") || name == QLatin1String("inset")) {
-        layout_->setContentsMargins(ParseMargins(value));
+        layout_->setContentsMargins(ScaledMargins(ParseMargins(value)));
     } else if (name == QLatin1String("childpadding")) {
-        layout_->setSpacing(std::max(0, ParseLength(value)));
+        layout_->setSpacing(std::max(0, ScaledLength(ParseLength(value))));
     } else if (name == QLatin1String("childalign")) {
         Qt::Alignment alignment = lower == QLatin1String("center")  ? Qt::AlignHCenter
                                   : lower == QLatin1String("right") ? Qt::AlignRight

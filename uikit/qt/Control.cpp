@@ -217,6 +217,9 @@ void Control::DrawImage(QPainter& painter, const SkinImage& image, const QRect& 
         return;
     }
     const QRect source = image.source.isNull() ? image.pixmap.rect() : image.source;
+    if (toolkit_ != nullptr && toolkit_->Scale() != 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     // A placed image (a radio's circle) sits on the other side in a right-to-left window.
     painter.drawPixmap(
         image.dest.isNull() ? rect : QStyle::visualRect(layoutDirection(), rect, image.dest),
@@ -254,9 +257,27 @@ void Control::PaintBackground(QPainter& painter) {
     }
 }
 
+void Control::PaintFocusRing(QPainter& painter) {
+    // An edit control's field shows the ring whenever it has the focus.
+    if (!hasFocus() || (!focusShown_ && focusProxy() == nullptr)) {
+        return;
+    }
+    QColor colour(0x2f, 0xd1, 0xc5);
+    if (toolkit_ != nullptr) {
+        toolkit_->Global().Colour(QStringLiteral("focus_ring"), &colour);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    painter.restore();
+}
+
 void Control::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintBackground(painter);
+    PaintFocusRing(painter);
 }
 
 void Control::mousePressEvent(QMouseEvent* event) {
@@ -303,6 +324,16 @@ void Control::leaveEvent(QEvent* event) {
     update();
     FireEvent(EventType::kMouseLeave);
     QWidget::leaveEvent(event);
+}
+
+void Control::focusInEvent(QFocusEvent* event) {
+    // A window coming back keeps what its focus looked like; a click shows no ring.
+    if (event->reason() == Qt::MouseFocusReason) {
+        focusShown_ = false;
+    } else if (event->reason() != Qt::ActiveWindowFocusReason) {
+        focusShown_ = true;
+    }
+    QWidget::focusInEvent(event);
 }
 
 void Control::changeEvent(QEvent* event) {

@@ -115,7 +115,11 @@ class Control : public QWidget {
     bool SetTextColorByName(const QString& name);
     QColor TextColour() const { return textColour_; }
 
-    // Fixed size in the parent box; 0 means "share the free space".
+    // A layout length (or margins) at the toolkit's scale.
+    int ScaledLength(int length) const;
+    QMargins ScaledMargins(const QMargins& margins) const;
+    // Fixed size in the parent box, in pixels (layout lengths are scaled before); 0 means
+    // "share the free space".
     void SetFixedWidth(int width);
     void SetFixedHeight(int height);
     int FixedWidth() const { return fixedWidth_; }
@@ -150,6 +154,10 @@ class Control : public QWidget {
     void SetSelectable();
     virtual void UpdateImageProperty();
     void PaintBackground(QPainter& painter);
+    // The keyboard focus ring (the skin's colour "focus_ring", else teal) while this
+    // control has a focus the keyboard or the program gave it (not a click, not the
+    // window's first activation), or while its edit field has the focus.
+    void PaintFocusRing(QPainter& painter);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -157,6 +165,7 @@ class Control : public QWidget {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
     bool hot_ = false;
     bool pushed_ = false;
@@ -186,6 +195,7 @@ class Control : public QWidget {
     bool channelHidden_ = false;
     bool clickable_ = false;
     bool selectable_ = false;
+    bool focusShown_ = false;  // the last focus came from the keyboard or the program
     std::map<EventType, std::vector<EventHandler>> handlers_;
 };
 

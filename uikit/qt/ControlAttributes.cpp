@@ -1,5 +1,6 @@
 // Control: applying layout attributes, classes, images and colours.
 #include <QStringList>
+#include <algorithm>
 
 #include "uikit/qt/AttributeText.h"
 #include "uikit/qt/Control.h"
@@ -21,11 +22,11 @@ void Control::SetAttribute(const QString& name, const QString& value) {
     if (name == QLatin1String("name")) {
         setObjectName(value);
     } else if (name == QLatin1String("width")) {
-        SetFixedWidth(ParseLength(value));
+        SetFixedWidth(ScaledLength(ParseLength(value)));
     } else if (name == QLatin1String("height")) {
-        SetFixedHeight(ParseLength(value));
+        SetFixedHeight(ScaledLength(ParseLength(value)));
     } else if (name == QLatin1String("margin")) {
-        margin_ = ParseMargins(value);
+        margin_ = ScaledMargins(ParseMargins(value));
         updateGeometry();
     } else if (name == QLatin1String("float")) {
         float_ = ParseBool(value);
@@ -33,6 +34,9 @@ void Control::SetAttribute(const QString& name, const QString& value) {
     } else if (name == QLatin1String("pos")) {
         int v[4];
         if (ParseInts(value, v, 4)) {
+            for (int& length : v) {
+                length = ScaledLength(length);
+            }
             floatPos_ = QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
             if (fixedWidth_ == 0) {
                 fixedWidth_ = v[2] - v[0];
@@ -49,7 +53,8 @@ void Control::SetAttribute(const QString& name, const QString& value) {
         ResolveColour(value, &borderColour_);
         update();
     } else if (name == QLatin1String("bordersize")) {
-        borderSize_ = ParseLength(value);
+        const int border = ParseLength(value);
+        borderSize_ = border > 0 ? std::max(1, ScaledLength(border)) : border;
         update();
     } else if (name == QLatin1String("bkimage")) {
         SetBkImage(value);
@@ -85,6 +90,14 @@ void Control::SetAttribute(const QString& name, const QString& value) {
     } else if (name == QLatin1String("normaltextcolor") || name == QLatin1String("textcolor")) {
         SetTextColorByName(value);
     }
+}
+
+int Control::ScaledLength(int length) const {
+    return toolkit_ != nullptr ? toolkit_->Scaled(length) : length;
+}
+
+QMargins Control::ScaledMargins(const QMargins& margins) const {
+    return toolkit_ != nullptr ? toolkit_->Scaled(margins) : margins;
 }
 
 void Control::ApplyAttributeList(const QString& list) {
@@ -147,7 +160,7 @@ void Control::ResolveImage(const QString& value, SkinImage* image, bool adaptLan
     }
     image->path = QString::fromStdString(path);
     image->source = parsed.source;
-    image->dest = parsed.dest;
+    image->dest = toolkit_->Scaled(parsed.dest);
 }
 
 bool Control::ResolveColour(const QString& value, QColor* out) {

@@ -26,7 +26,7 @@ void Label::SetAttribute(const QString& name, const QString& value) {
                   : lower == QLatin1String("bottom") ? Qt::AlignBottom
                                                      : Qt::AlignVCenter;
     } else if (name == QLatin1String("textpadding")) {
-        textPadding_ = ParseMargins(value);
+        textPadding_ = ScaledMargins(ParseMargins(value));
     } else if (name == QLatin1String("multiline") || name == QLatin1String("wordbreak")) {
         multiline_ = ParseBool(value);
     } else if (name == QLatin1String("endellipsis")) {

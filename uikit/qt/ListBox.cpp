@@ -12,6 +12,8 @@ namespace uikit {
 ListBox::ListBox(QWidget* parent)
     : Container(true, parent), area_(new QScrollArea(this)), animation_(nullptr) {
     area_->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the items (the area scrolls to the focused one), not the area.
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->setWidgetResizable(true);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -35,7 +37,7 @@ void ListBox::SetAttribute(const QString& name, const QString& value) {
         area_->setVerticalScrollBarPolicy(ParseBool(value) ? Qt::ScrollBarAsNeeded
                                                            : Qt::ScrollBarAlwaysOff);
     } else if (name == QLatin1String("padding") || name == QLatin1String("inset")) {
-        Layout()->setContentsMargins(ParseMargins(value));
+        Layout()->setContentsMargins(ScaledMargins(ParseMargins(value)));
     } else {
         Container::SetAttribute(name, value);
     }

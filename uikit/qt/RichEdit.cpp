@@ -38,7 +38,7 @@ void RichEdit::SetAttribute(const QString& name, const QString& value) {
     } else if (name == QLatin1String("password")) {
         edit_->setEchoMode(ParseBool(value) ? QLineEdit::Password : QLineEdit::Normal);
     } else if (name == QLatin1String("textpadding")) {
-        textPadding_ = ParseMargins(value);
+        textPadding_ = ScaledMargins(ParseMargins(value));
         edit_->setGeometry(rect().marginsRemoved(textPadding_));
     } else if (name == QLatin1String("align")) {
         const QString lower = value.trimmed().toLower();
@@ -77,6 +77,10 @@ bool RichEdit::event(QEvent* event) {
     // Keys sent to the control go to the field; what the field leaves (Return, Escape)
     // goes on to the parents and so to the window.
     const QEvent::Type type = event->type();
+    if (type == QEvent::ToolTipChange) {
+        // The field takes the focus, so it carries the control's name for screen readers.
+        edit_->setAccessibleName(toolTip());
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         if (forwarding_) {
             // The field left the key and it came back up: stop here, the outer delivery
@@ -104,6 +108,10 @@ bool RichEdit::event(QEvent* event) {
 }
 
 bool RichEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();  // the focus ring around the field
+    }
     if (watched == edit_ && event->type() == QEvent::FocusOut) {
         FireEvent(EventType::kKillFocus);
     } else if (watched == edit_ && !forwarding_ &&

@@ -1,5 +1,10 @@
 #include "uikit/qt/Toolkit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "uikit/qt/AttributeText.h"
+#include "uikit/qt/ControlAccessible.h"
 #include "uikit/qt/TextDirection.h"
 #include "uikit/qt/WindowImplBase.h"
 
@@ -7,6 +12,7 @@ namespace uikit {
 
 Toolkit::Toolkit(const SkinPackage* package) : package_(package), images_(package) {
     fonts_.SetChangedCallback([this] { RefreshFonts(); });
+    InstallControlAccessibility();
 }
 
 Toolkit::~Toolkit() {
@@ -49,6 +55,33 @@ bool Toolkit::SetLanguage(const std::string& code) {
     strings_.LoadLanguage(*package_, code);
     RetranslateWindows();
     return true;
+}
+
+QFont Toolkit::ResolveFont(const FontSpec& wanted) const {
+    FontSpec scaled = wanted;
+    scaled.size = wanted.size > 0 ? std::max(1, Scaled(wanted.size)) : Scaled(12);
+    return fonts_.Resolve(scaled);
+}
+
+void Toolkit::SetScale(double scale) {
+    scale_ = std::clamp(scale, 0.25, 1.0);
+}
+
+int Toolkit::Scaled(int length) const {
+    return scale_ == 1.0 ? length : ClampLength(std::llround(length * scale_));
+}
+
+QMargins Toolkit::Scaled(const QMargins& m) const {
+    return QMargins(Scaled(m.left()), Scaled(m.top()), Scaled(m.right()), Scaled(m.bottom()));
+}
+
+QRect Toolkit::Scaled(const QRect& rect) const {
+    if (rect.isNull() || scale_ == 1.0) {
+        return rect;
+    }
+    // Corners scale, so neighbouring rectangles stay neighbours.
+    return QRect(QPoint(Scaled(rect.left()), Scaled(rect.top())),
+                 QPoint(Scaled(rect.right() + 1) - 1, Scaled(rect.bottom() + 1) - 1));
 }
 
 QString Toolkit::Text(const QString& id) const {

@@ -4,6 +4,8 @@
 // the launcher's channel, the window list and the problem log. The program creates one
 // and hands it to every window. UI thread only.
 #include <QFont>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <string>
@@ -53,7 +55,18 @@ class Toolkit {
     void SetChannel(const std::string& channel) { channel_ = channel; }
     const std::string& Channel() const { return channel_; }
 
-    QFont ResolveFont(const FontSpec& wanted) const { return fonts_.Resolve(wanted); }
+    // The font of `wanted` at the window scale.
+    QFont ResolveFont(const FontSpec& wanted) const;
+
+    // Every length of the layouts (sizes, positions, margins, fonts) is multiplied by the
+    // scale (0.25 to 1, default 1) when a window is built, so the windows fit a screen
+    // smaller than their layouts. Set before the windows are made.
+    void SetScale(double scale);
+    double Scale() const { return scale_; }
+    // `length` of a layout at the scale, rounded.
+    int Scaled(int length) const;
+    QMargins Scaled(const QMargins& margins) const;
+    QRect Scaled(const QRect& rect) const;
 
     const SkinPackage& Package() const { return *package_; }
     const std::string& Theme() const { return theme_; }
@@ -76,6 +89,7 @@ class Toolkit {
     QtFontRegistry fonts_;
     ProblemLog problems_;
     WindowList windows_;
+    double scale_ = 1.0;
 };
 
 }  // namespace uikit

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "uikit/qt/AttributeText.h"
 #include "uikit/qt/LayoutBuilder.h"
@@ -35,6 +36,7 @@ bool WindowImplBase::Create(QWidget* owner, const QString& title, uint32_t style
     // Right-to-left languages mirror the whole window (boxes and text alignment).
     setLayoutDirection(DirectionOfLanguage(toolkit_->LanguageCode()));
     setProperty("orvWindowClass", WindowClassName());
+    setProperty("orvScale", toolkit_->Scale());
     setProperty("orvWindowOrder", static_cast<qint64>(toolkit_->Windows().NextOrder()));
 
     LayoutBuilder builder(toolkit_, this, SkinFolder());
@@ -116,9 +118,22 @@ void WindowImplBase::CenterWindow() {
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid()) {
-        move(area.center() - rect().center());
+    if (!area.isValid()) {
+        return;
     }
+    QPoint corner = area.center() - rect().center();
+    // The window stays inside the work area of the screen it lands on; when it is larger,
+    // its top left (the caption with its buttons) stays on the screen.
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        const QRect work = screen->availableGeometry();
+        corner.setX(std::max(work.left(), std::min(corner.x(), work.right() + 1 - width())));
+        corner.setY(std::max(work.top(), std::min(corner.y(), work.bottom() + 1 - height())));
+    }
+    move(corner);
 }
 
 void WindowImplBase::ShowWindow(bool show) {
@@ -150,18 +165,23 @@ void WindowImplBase::Close(int result) {
 
 void WindowImplBase::SetLayoutAttribute(const QString& name, const QString& value) {
     int v[4];
-    if (name == QLatin1String("size") && ParseInts(value, v, 2)) {
+    const bool sizes = ParseInts(value, v, 2);
+    if (sizes) {
+        v[0] = toolkit_->Scaled(v[0]);
+        v[1] = toolkit_->Scaled(v[1]);
+    }
+    if (name == QLatin1String("size") && sizes) {
         resize(v[0], v[1]);
         if (!(style_ & kStyleThickFrame)) {
             setFixedSize(v[0], v[1]);
         }
     } else if (name == QLatin1String("caption")) {
-        caption_ = ParseMargins(value);
+        caption_ = toolkit_->Scaled(ParseMargins(value));
     } else if (name == QLatin1String("sizebox")) {
-        sizeBox_ = ParseMargins(value);
-    } else if (name == QLatin1String("mininfo") && ParseInts(value, v, 2)) {
+        sizeBox_ = toolkit_->Scaled(ParseMargins(value));
+    } else if (name == QLatin1String("mininfo") && sizes) {
         setMinimumSize(v[0], v[1]);
-    } else if (name == QLatin1String("maxinfo") && ParseInts(value, v, 2)) {
+    } else if (name == QLatin1String("maxinfo") && sizes) {
         setMaximumSize(v[0], v[1]);
     }
 }

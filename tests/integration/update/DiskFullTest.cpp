@@ -75,5 +75,35 @@ TEST_F(GamePlay, FullUpdateVolumeFailsCleanlyAndResumes) {
     ::umount2(update.c_str(), MNT_DETACH);
 }
 
+// The game folder on a volume of its own that fills while the files are moved in: the
+// failure names the file and says that the volume is short, by how much.
+TEST_F(GamePlay, FullGameVolumeDuringTheApplySaysSo) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "no private mount namespace here (needs root): " << std::strerror(errno);
+    }
+    const FileSet first = {{"ZEMA.exe", Content(20000, 84)}, {"data/big.bin", Content(1000, 85)}};
+    FileSet second = first;
+    second["data/big.bin"] = Content(2 << 20, 86);
+    fs::create_directories(GameDir());
+    ASSERT_EQ(::mount("tmpfs", GameDir().c_str(), "tmpfs", 0, "size=1m"), 0)
+        << std::strerror(errno);
+    WriteBuild("10077_1_1", first);
+    PublishGame("10077_1_1", {});
+    SetGateAnswer(DefaultAnswer(0));
+    ASSERT_EQ(Run(orv::CtlCommand::kInstall, true).code, 0);
+
+    WriteBuild("10077_1_2", second);
+    PublishGame("10077_1_2", {});
+    const RunResult full = Run(orv::CtlCommand::kUpdate, true);
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("data/big.bin (not enough space on " +
+                            fs::canonical(GameDir()).string() + " (need 2.00 MiB, free "),
+              std::string::npos)
+        << full.err;
+    ExpectGameFolderEquals(first);
+    ::umount2(GameDir().c_str(), MNT_DETACH);
+}
+
 }  // namespace
 }  // namespace orvtest

@@ -64,19 +64,21 @@ TEST_F(FlowFixture, UnusableGateAnswersShowOrDumpTheBody) {
     }
 }
 
-// The space question names the real need of the install (the map's 10,000 bytes on the
-// shared volume): asked one byte short of it, refused unless answered yes, and not asked
-// when the volume holds exactly the need.
+// The space question names the real need of the install on the shared volume: the map's
+// 10,000 bytes in 4 KiB blocks (12,288) and, beside the two downloads, their resume
+// records and the records' temporaries (16,384). Asked when the volume is short of it,
+// refused unless answered yes, and not asked when the volume holds exactly the need.
 TEST_F(FlowFixture, DiskSpaceQuestionNamesTheRealNeed) {
     WriteBuild("10077_1_1", SmallBuild());
     PublishGame("10077_1_1", {});
     const std::string volume = platform::MountPoint(LauncherDir());
-    availableSpace_ = 9999;
+    availableSpace_ = 20000;
     const RunResult refused = Run(orv::CtlCommand::kInstall);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_NE(refused.err.find("no 9.77 KiB free on " + volume), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("not enough space on " + volume + " (need 9.77 KiB, free 9.76 KiB)"),
-              std::string::npos)
+    EXPECT_NE(refused.err.find("no 28.00 KiB free on " + volume), std::string::npos) << refused.err;
+    EXPECT_NE(
+        refused.err.find("not enough space on " + volume + " (need 28.00 KiB, free 19.53 KiB)"),
+        std::string::npos)
         << refused.err;
     EXPECT_EQ(server_.Requests("/game/data/a.bin"), 0);
     EXPECT_NE(refused.err.find("run again with --yes"), std::string::npos) << refused.err;
@@ -86,7 +88,7 @@ TEST_F(FlowFixture, DiskSpaceQuestionNamesTheRealNeed) {
     ExpectGameFolderEquals(SmallBuild());
 
     fs::remove_all(GameDir());
-    availableSpace_ = 10000;
+    availableSpace_ = 28672;
     const RunResult roomy = Run(orv::CtlCommand::kInstall);
     ASSERT_EQ(roomy.code, 0) << roomy.err;
     EXPECT_EQ(roomy.out.find("free on"), std::string::npos) << roomy.out;

@@ -1,6 +1,7 @@
 // The game flow end to end: install, update with and without patches, repair, and
 // resuming after an interrupted apply.
 #include <filesystem>
+#include <functional>
 
 #include "FlowFixture.h"
 #include "manifest/HashCache.h"
@@ -125,6 +126,42 @@ TEST_F(GameFlow, RepairRestoresCorruptedAndDeletedFiles) {
     ASSERT_EQ(run.code, 0) << run.err;
     ExpectGameFolderEquals(FirstBuild());
     EXPECT_TRUE(fs::exists(GameDir() + "/ZEMA_Data/Resources/unity default resources"));
+}
+
+Handler Status(int status) {
+    return [status](const HttpRequest&, int) {
+        HttpReply reply;
+        reply.status = status;
+        return reply;
+    };
+}
+
+// A repair that fails before the remote map is in hand keeps the installed map: the
+// installed version is still known, and the next repair mends the files.
+TEST_F(GameFlow, AFailedRepairKeepsTheInstalledMap) {
+    InstallFirst();
+    const std::string mapPath = GameDir() + "/version_map.txt";
+    const std::string map = ReadFile(mapPath);
+    WriteFile(GameDir() + "/data/big.bin", Edited(FirstBuild().at("data/big.bin"), 1000));
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+    } cases[] = {
+        {"directory service down", [&] { server_.Route("/get/urls", Status(503)); }},
+        {"map missing", [&] { server_.Route("/game/version_map.txt", Status(404)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault();
+        const RunResult failed = Run(orv::CtlCommand::kRepair);
+        EXPECT_EQ(failed.code, 1) << failed.out << failed.err;
+        EXPECT_EQ(ReadFile(mapPath), map);
+        SetGateAnswer(DefaultAnswer());
+        ServeTree();
+    }
+    const RunResult run = Run(orv::CtlCommand::kRepair);
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectGameFolderEquals(FirstBuild());
 }
 
 // Status checks the installed files against the installed map: a flipped bit (with the

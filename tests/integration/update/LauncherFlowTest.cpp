@@ -141,5 +141,37 @@ TEST_F(FlowFixture, LauncherUpdateWithPatches) {
     EXPECT_EQ(server_.Requests("/launcher/data.bin"), 0);
 }
 
+// A launcher map naming the copy that installs staged files, or one of the launcher's
+// records in another case (the same file on a volume that ignores case), installs
+// nothing, and orvctl says which name broke which rule.
+TEST_F(FlowFixture, LauncherMapNamingItsOwnFilesIsRefusedByName) {
+    WriteBuild("1.0.1", {{"notes.txt", "new notes\n"}});
+    PublishLauncher("1.0.1", {});
+    const struct {
+        const char* name;
+        const char* rule;
+    } cases[] = {
+        {"launcher_temp.exe", "is a record of the launcher"},
+        {"Save/setting.json", "lies in the launcher's folder ./save"},
+        {"LAUNCHER_VERSION_MAP.TXT", "is a record of the launcher"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string map = std::string("{\"list\": {\"") + c.name +
+                                "\": {\"md5\": \"0123456789abcdef0123456789abcdef\", "
+                                "\"size\": 3}}, \"version\": \"1.0.1\"}";
+        server_.ServeFile("/launcher/launcher_version_map.txt", map);
+        const RunResult run = Run(orv::CtlCommand::kLauncherUpdate);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(std::string("the launcher flow failed: Invalid file name: name \"") +
+                               c.name + "\" " + c.rule),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(server_.Requests(std::string("/launcher/") + c.name), 0);
+    }
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/launcher_temp.exe"));
+    EXPECT_FALSE(fs::exists(LauncherDir() + "/Save"));
+}
+
 }  // namespace
 }  // namespace orvtest

@@ -88,17 +88,11 @@ TEST_F(GameProcess, InstanceLockDecidesRunningAndSlots) {
     EXPECT_FALSE(GameRunning());
 }
 
-TEST_F(GameProcess, RepairDeletesTheMapAndTheRenamedFiles) {
-    context_.fileNamePairs = {{"a/old name", "a/new name"}};
-    std::filesystem::create_directories(game_ / "a");
-    for (const char* name : {"a/old name", "a/new name", "version_map.txt", "keep.txt"}) {
-        ASSERT_TRUE(WriteWholeFile(game_ / name, "x"));
-    }
+TEST_F(GameProcess, RepairKeepsTheMapUntilTheRepairReplacesIt) {
+    ASSERT_TRUE(WriteWholeFile(game_ / "version_map.txt", "x"));
+    context_.enterGameWhenDone = true;
     RepairGame(context_);
-    EXPECT_TRUE(FileExists(game_ / "a/old name"));
-    EXPECT_FALSE(FileExists(game_ / "a/new name"));
-    EXPECT_FALSE(FileExists(game_ / "version_map.txt"));
-    EXPECT_TRUE(FileExists(game_ / "keep.txt"));
+    EXPECT_TRUE(FileExists(game_ / "version_map.txt"));
     EXPECT_FALSE(context_.enterGameWhenDone);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "manifest/KeysStatement.h"
 #include "manifest/ReleaseKeys.h"
 #include "manifest/ReleaseStatement.h"
 #include "manifest/Sha256Digest.h"
@@ -21,7 +22,8 @@ const std::string kHashA(64, 'a');
 const std::string kHashB(64, 'b');
 
 std::string StatementText(const std::string& signature = Base64Encode(std::string(64, 's'))) {
-    ReleaseStatement statement{"version_map.txt", "1_0_2", kHashA, kHashB, 1900000000};
+    ReleaseStatement statement{"version_map.txt", "1_0_2", kHashA, kHashB,
+                               1900000000,        "game",  "",     2};
     return StatementBody(statement) + "signature " + signature + "\n";
 }
 
@@ -42,8 +44,16 @@ TEST(ReleaseStatementTest, WellFormedStatementParses) {
     EXPECT_EQ(statement.documentSha256, kHashA);
     EXPECT_EQ(statement.listSha256, kHashB);
     EXPECT_EQ(statement.expires, 1900000000);
+    EXPECT_EQ(statement.product, "game");
+    EXPECT_EQ(statement.from, "");
     EXPECT_EQ(body, text.substr(0, text.find("signature ")));
     EXPECT_EQ(signature, std::string(64, 's'));
+
+    // A patch list's statement names the version it patches from.
+    const std::string patches = Replaced(text, "version 1_0_2\n", "version 1_0_2\nfrom 1_0_1\n");
+    ASSERT_TRUE(ParseReleaseStatement(patches, &statement, &body, &signature, &error)) << error;
+    EXPECT_EQ(statement.from, "1_0_1");
+    EXPECT_EQ(body, StatementBody(statement));
 }
 
 TEST(ReleaseStatementTest, MalformedStatementsAreRefused) {
@@ -55,10 +65,19 @@ TEST(ReleaseStatementTest, MalformedStatementsAreRefused) {
         {"empty", ""},
         {"no final line break", good.substr(0, good.size() - 1)},
         {"too long", good + std::string(5000, '#')},
-        {"other header", Replaced(good, "orv-release 1", "orv-release 2")},
+        {"other header", Replaced(good, "orv-release 2", "orv-release 3")},
+        {"first form",
+         [] {
+             ReleaseStatement first{"version_map.txt", "1_0_2", kHashA, kHashB,
+                                    1900000000,        "",      "",     1};
+             return StatementBody(first) + "signature " + Base64Encode(std::string(64, 's')) + "\n";
+         }()},
+        {"product missing", Replaced(good, "product game\n", "")},
+        {"base version empty", Replaced(good, "version 1_0_2\n", "version 1_0_2\nfrom \n")},
+        {"base version after the hashes", Replaced(good, "expires", "from 1_0_1\nexpires")},
         {"line missing", Replaced(good, "version 1_0_2\n", "")},
-        {"lines swapped", Replaced(good, "file version_map.txt\nversion 1_0_2",
-                                   "version 1_0_2\nfile version_map.txt")},
+        {"lines swapped", Replaced(good, "file version_map.txt\nproduct game",
+                                   "product game\nfile version_map.txt")},
         {"extra line", good + "extra 1\n"},
         {"space in a value", Replaced(good, "version 1_0_2", "version 1 0 2")},
         {"control character", Replaced(good, "version 1_0_2", std::string("version 1\x01_2"))},
@@ -153,7 +172,8 @@ class TestKey {
 struct Document {
     std::string map = R"({"list": {"a.txt": {"md5": "x", "size": 1}}, "version": "1_0_2"})";
     std::string list = std::string(64, 'c') + "  a.txt\n";
-    ReleaseStatement statement{"version_map.txt", "1_0_2", "", "", 1900000000};
+    ReleaseStatement statement{"version_map.txt", "1_0_2", "", "", 1900000000, "game", "", 2};
+    ExpectedDocument expected{"version_map.txt", "game", ""};
 
     std::string SignedBy(const TestKey& key) {
         statement.documentSha256 = Sha256Hex(map);
@@ -172,7 +192,7 @@ TEST(SignedReleaseTest, ValidDocumentGivesItsVersionAndHashes) {
         SignedRelease release;
         std::string error;
         // A key that does not parse and a key that did not sign come first.
-        ASSERT_TRUE(CheckSignedDocument({"junk", other.RawBase64(), form}, "version_map.txt",
+        ASSERT_TRUE(CheckSignedDocument({"junk", other.RawBase64(), form}, document.expected,
                                         document.map, document.SignedBy(key), document.list,
                                         1800000000, &release, &error))
             << error;
@@ -197,6 +217,25 @@ TEST(SignedReleaseTest, DocumentsThatDoNotFitTheirStatementAreRefused) {
         {"version differs", [](Document* d) { d->statement.version = "1_0_3"; },
          "version does not match"},
         {"expired", [](Document* d) { d->statement.expires = 1800000000; }, "expired at"},
+        // The next version's map must not pass for the live one, nor a patch list for a map.
+        {"pre-download map as the game's",
+         [](Document* d) { d->statement.product = "predownload"; },
+         "is for product predownload, not game"},
+        {"patch list as a map", [](Document* d) { d->statement.from = "1_0_1"; },
+         "signed for patches from 1_0_1, not as a version map"},
+        {"patches from another base",
+         [](Document* d) {
+             d->statement.file = d->expected.file = "patch_list.txt";
+             d->statement.from = "1_0_0";
+             d->expected.from = "1_0_1";
+         },
+         "signed for patches from 1_0_0, not from 1_0_1"},
+        {"patch list without a base",
+         [](Document* d) {
+             d->statement.file = d->expected.file = "patch_list.txt";
+             d->expected.from = "1_0_1";
+         },
+         "signed for patches from no version, not from 1_0_1"},
     };
     for (const auto& c : cases) {
         Document document;
@@ -204,8 +243,51 @@ TEST(SignedReleaseTest, DocumentsThatDoNotFitTheirStatementAreRefused) {
         const std::string statement = document.SignedBy(key);
         SignedRelease release;
         std::string error;
-        EXPECT_FALSE(CheckSignedDocument({key.RawBase64()}, "version_map.txt", document.map,
+        EXPECT_FALSE(CheckSignedDocument({key.RawBase64()}, document.expected, document.map,
                                          statement, document.list, 1800000000, &release, &error))
+            << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(KeysStatementTest, SignedStatementsGiveTheirKeysAndOthersAreRefused) {
+    TestKey root;
+    TestKey release;
+    const KeysStatement statement{3, 1900000000, {release.RawBase64()}};
+    const auto signedText = [&](const std::string& body, const TestKey& by) {
+        return body + "signature " + Base64Encode(by.Sign(body)) + "\n";
+    };
+    const std::string body = KeysStatementBody(statement);
+    KeysStatement parsed;
+    std::string error;
+    ASSERT_TRUE(
+        CheckKeysStatement({root.RawBase64()}, signedText(body, root), 1800000000, &parsed, &error))
+        << error;
+    EXPECT_EQ(parsed.version, 3);
+    EXPECT_EQ(parsed.keys, statement.keys);
+
+    const std::string keyLine = "key " + release.RawBase64() + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int64_t now;
+        const char* message;
+    } cases[] = {
+        {"signed by another key", signedText(body, release), 1800000000, "not signed by"},
+        {"expired", signedText(body, root), 1900000000, "expired"},
+        {"no key", signedText(Replaced(body, keyLine, ""), root), 1800000000, "malformed"},
+        {"key as PEM", signedText(Replaced(body, keyLine, "key " + release.Pem()), root),
+         1800000000, "no release key"},
+        {"not a key",
+         signedText(Replaced(body, keyLine, "key " + kHashA.substr(0, 44) + "\n"), root),
+         1800000000, "no release key"},
+        {"version zero", signedText(Replaced(body, "version 3", "version 0"), root), 1800000000,
+         "bad version"},
+        {"other header", signedText(Replaced(body, "orv-keys 1", "orv-keys 2"), root), 1800000000,
+         "malformed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CheckKeysStatement({root.RawBase64()}, c.text, c.now, &parsed, &error))
             << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }

@@ -39,19 +39,23 @@ TEST_F(MainFormTest, FirstCloseAsksOnceWhetherToHideOrExit) {
     EXPECT_EQ(exits_, 1);
     EXPECT_FALSE(context_.env.closeToHide);
 
-    // The tray option hides from then on, without asking.
+    // Offscreen there is no tray: the first option minimises, from then on without asking.
     context_.askCloseChoice = true;
     form_->ShowMain();
     Find("btn_close")->Activate();
-    OpenWindow("OptionsBox")->FindControl("btn_ok")->Activate();
+    box = OpenWindow("OptionsBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->FindControl("0")->TextId(), "STRING_SHUT_OPTION_MINIMIZE");
+    box->FindControl("btn_ok")->Activate();
     RunEvents();
     EXPECT_TRUE(context_.env.closeToHide);
     EXPECT_TRUE(FileExists(game_ / "save/EnvConfig.json")) << "the choice was not saved";
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(form_->isMinimized());
     form_->ShowMain();
+    EXPECT_FALSE(form_->isMinimized());
     Find("btn_close")->Activate();
     EXPECT_EQ(OpenWindow("OptionsBox"), nullptr);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(form_->isMinimized());
     EXPECT_EQ(exits_, 1);
 }
 

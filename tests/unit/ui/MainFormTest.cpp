@@ -279,7 +279,7 @@ TEST_F(MainFormTest, CloseAsksWhileAFlowIsBusyAndHidesWhenSetSo) {
     form_->ShowMain();
     Find("btn_close")->Activate();
     EXPECT_EQ(OpenWindow("MsgBox"), nullptr);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(form_->isMinimized()) << "no tray offscreen: the window minimises";
     EXPECT_EQ(exits_, 2);
 }
 

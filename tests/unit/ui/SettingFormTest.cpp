@@ -239,12 +239,12 @@ TEST_F(SettingFormTest, ButtonsFollowTheFlowAndRepairStartsTheCheck) {
     EXPECT_TRUE(Setting("btn_repair_game")->isEnabled());
     EXPECT_TRUE(Setting("btn_launcher_update")->isEnabled());
 
-    // Repair drops the version map (so every file is checked) and closes the window.
+    // Repair closes the window; the version map stays until the repair replaces it.
     ASSERT_TRUE(WriteWholeFile(game_ / "version_map.txt", "map"));
     Setting("btn_repair_game")->Activate();
     RunEvents();
     EXPECT_EQ(OpenWindow("SettingForm"), nullptr);
-    EXPECT_FALSE(FileExists(game_ / "version_map.txt"));
+    EXPECT_TRUE(FileExists(game_ / "version_map.txt"));
 }
 
 TEST_F(SettingFormTest, TabsFollowTheScrollAndScrollToTheirPage) {
@@ -317,7 +317,7 @@ TEST_F(SettingFormTest, RepairWhileTheGameRunsBringsItToTheFrontInstead) {
     Setting("btn_repair_game")->Activate();
     RunEvents();
     EXPECT_EQ(OpenWindow("SettingForm"), nullptr);
-    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(form_->isMinimized()) << "no tray offscreen: the window minimises";
     EXPECT_TRUE(FileExists(game_ / "version_map.txt")) << "repaired while the game ran";
     EXPECT_TRUE(orvtest::WaitUntil([&shown] { return shown > 0; }));
     game.Close();

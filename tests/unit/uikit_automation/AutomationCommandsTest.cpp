@@ -6,33 +6,14 @@
 #include <QLineEdit>
 #include <set>
 
-#include "AutomationClient.h"
-#include "TestWindows.h"
-#include "support/TempDir.h"
-#include "uikit/automation/AutomationServer.h"
+#include "AutomationFixture.h"
 
 namespace uikit {
 namespace {
 
 using orvtest::AutomationClient;
 
-class Automation : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(server_.Listen(path_, &error)) << error;
-        client_ = std::make_unique<AutomationClient>(path_);
-        ASSERT_TRUE(client_->Connected());
-    }
-
-    Json::Value Ask(const std::string& request) { return client_->Ask(request); }
-
-    orvtest::TempDir dir_;
-    const std::string path_ = dir_ / "automation.sock";
-    orvtest::TestWindows windows_;
-    AutomationServer server_{[this] { return windows_.List(); }};
-    std::unique_ptr<AutomationClient> client_;
-};
+using Automation = orvtest::AutomationTest;
 
 // Number of distinct colours in a picture (a blank one has one).
 std::size_t Colours(const QImage& image) {

@@ -156,8 +156,10 @@ TEST_F(ApplyGame, ExitStopsTheApplyWithoutFailingIt) {
 
 // Patches run ahead on threads of their own; their outcomes still land in list order:
 // a wrong result leaves its file to be fetched whole (the flow goes back to the version
-// check), an installed copy that already is the new file is not patched again, and the
-// record lists the rest in order. The name fetched whole is then moved in, unpatched.
+// check) and nothing is moved in meanwhile, so the installed version stays whole; an
+// installed copy that already is the new file is not patched again. Once the name
+// fetched whole is there, every file is moved in, that one unpatched, and the record
+// lists them in order.
 TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
     const std::string names[] = {"p1.bin", "p2.bin", "p3.bin", "p4.bin"};
     const auto fetched = [&](bool onlyP2) {
@@ -191,30 +193,33 @@ TEST_F(ApplyGame, PatchesRunAheadAndLandInOrder) {
         Write("update/p3.bin.patch", "not a patch");
         Write("update/plain.bin", "plain");
         fs::remove("update/apply_list.txt");
+        fs::remove(dir_ / "game/plain.bin");
 
         flow_.directory.PatchOption = option;
         EnterAndTick();
         ASSERT_NE(flow_.Current(), nullptr);
         EXPECT_EQ(flow_.Current()->Id(), kCheckVersionStateId);
         EXPECT_EQ(flow_.wholeFileNames, std::set<std::string>{"p2.bin"});
-        for (const std::string name : {"p1.bin", "p3.bin", "p4.bin"}) {
-            EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
+        for (const std::string name : {"p1.bin", "p2.bin", "p4.bin"}) {
+            EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "old " + name);
         }
-        EXPECT_EQ(orvtest::ReadFile(dir_ / "game/p2.bin"), "old p2.bin");
+        EXPECT_FALSE(fs::exists(dir_ / "game/plain.bin"));
         EXPECT_FALSE(fs::exists("update/p2.bin"));
         ApplyRecord record;
-        ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
-        EXPECT_EQ(record.fileList,
-                  (std::vector<std::string>{"p1.bin", "p3.bin", "p4.bin", "plain.bin"}));
+        ReadApplyRecord("update/apply_list.txt", &record);  // no record, or an empty one
+        EXPECT_TRUE(record.fileList.empty());
         flow_.SetState(nullptr);
 
-        // The whole file arrived: it is moved in, and its patch is not run again.
-        fetched(true);
+        // The whole file arrived: everything is moved in, and its patch is not run again.
+        fetched(false);
         Write("update/p2.bin", "new p2.bin");
         EnterAndTick();
-        EXPECT_EQ(orvtest::ReadFile(dir_ / "game/p2.bin"), "new p2.bin");
+        for (const std::string name : {"p1.bin", "p2.bin", "p3.bin", "p4.bin"}) {
+            EXPECT_EQ(orvtest::ReadFile(dir_ / ("game/" + name)), "new " + name);
+        }
         ASSERT_TRUE(ReadApplyRecord("update/apply_list.txt", &record));
-        EXPECT_EQ(record.fileList.back(), "p2.bin");
+        EXPECT_EQ(record.fileList,
+                  (std::vector<std::string>{"p1.bin", "p2.bin", "p3.bin", "p4.bin", "plain.bin"}));
         flow_.SetState(nullptr);
     }
 }

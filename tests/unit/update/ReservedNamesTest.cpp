@@ -30,6 +30,12 @@ TEST(ReservedNames, TheLaunchersRecordsAndFoldersAreRefused) {
         "version_hash_cache.txt.tmp",
         "predownload",
         "predownload/10077_1_3/abc",
+        "launcher_temp.exe",
+        // On a volume that ignores case these are the same files.
+        "Version_Map.txt",
+        "APPLY_LIST.TXT.tmp",
+        "Launcher_Temp.EXE",
+        "PreDownload/10077_1_3/abc",
     };
     for (const char* name : reserved) {
         std::string why;
@@ -37,7 +43,8 @@ TEST(ReservedNames, TheLaunchersRecordsAndFoldersAreRefused) {
         EXPECT_NE(why.find(name), std::string::npos) << why;
     }
     // The launcher's flow installs into the launcher folder, which holds its records.
-    for (const char* name : {"save/EnvConfig.json", "update/a.bin", "exception/x"}) {
+    for (const char* name : {"save/EnvConfig.json", "update/a.bin", "exception/x",
+                             "Save/setting.json", "UPDATE/a.bin", "Exception/x"}) {
         std::string why;
         EXPECT_TRUE(IsReservedName(name, ".", &why)) << name;
         EXPECT_NE(why.find("folder"), std::string::npos) << why;

@@ -184,8 +184,30 @@ TEST(SpaceNeed, GameFlowReadsTheFolders) {
     flow.Versions().VersionKey(paths.patchKey) = {{"big", {kMd5, 300}}};
     const SpaceNeed need = GameSpaceNeed(flow);
     ASSERT_TRUE(need.known);
-    EXPECT_EQ(need.fetch, 100u + 1000u);
-    EXPECT_EQ(need.game, 1100u + 5000u);  // one volume: the patched result on top
+    // Downloads and results take whole blocks; each download has its record beside it.
+    EXPECT_EQ(need.fetch, (kUpdateBlockBytes - 200u) + kUpdateBlockBytes);
+    EXPECT_EQ(need.game, need.fetch + 2 * kUpdateBlockBytes + 2 * 2 * kUpdateRecordBytes);
+}
+
+// What the update folder holds while a download runs is counted in full: whole blocks
+// and the resume record beside each download still to come, never less than the disk
+// uses.
+TEST(SpaceNeed, DownloadsCountInBlocksWithTheirRecords) {
+    const VersionMap update = {{"a", {kMd5, 1}}, {"b", {kMd5, 4096}}, {"c", {kMd5, 4097}}};
+    SpaceInputs inputs;
+    inputs.update = &update;
+    inputs.blockBytes = 4096;
+    inputs.recordBytes = 4096;
+    inputs.recordsRewritten = 2;
+    SpaceNeed need = ComputeSpaceNeed(inputs);
+    EXPECT_EQ(need.fetch, 4096u + 4096u + 8192u);
+    // A record per download, and a temporary for two of them.
+    EXPECT_EQ(need.game, need.fetch + (3 + 2) * 4096u);
+    // A finished download needs no record any more.
+    inputs.downloaded = {{"c", 8192}};
+    need = ComputeSpaceNeed(inputs);
+    EXPECT_EQ(need.fetch, 8192u);
+    EXPECT_EQ(need.game, 8192u + (2 + 2) * 4096u);
 }
 
 }  // namespace
