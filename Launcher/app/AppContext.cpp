@@ -66,15 +66,17 @@ void AppContext::Initialize(const InitEnvironment& environment) {
         int index = LanguageIndexOf(overrides.language);
         if (index >= 0) {
             env.languageType = index;
+            env.languageCode = LanguageCodeOf(index);
         }
     }
 
-    // This build belongs to one channel, and the channel fixes the language.
-    channel = kChannel;
-    env.languageType = kChannelLanguageIndex;
-    env.languageCode = LanguageCodeOf(kChannelLanguageIndex);
-
+    // The channel comes from setting.json; the TW channel fixes the language.
     ReadGateConfig(SavePath("setting.json"), &gate);
+    channel = gate.Channel;
+    if (ChannelFixesLanguage(channel)) {
+        env.languageType = kChannelLanguageIndex;
+        env.languageCode = LanguageCodeOf(kChannelLanguageIndex);
+    }
     udid = platform::DeviceId();
 
     if (hooks_.installFonts) {

@@ -98,8 +98,8 @@ class AppContext {
     // Identity; written by Initialize, read-only afterwards.
     std::string gid;
     std::string installPackageType;
-    std::string udid;                  // the device identifier, computed once at initialisation
-    std::string channel = "AppStore";  // the channel once initialised
+    std::string udid;  // the device identifier, computed once at initialisation
+    std::string channel = kDefaultChannel;  // from setting.json ("TW" or "Global")
 
     // Windows of running game clients (endpoint ids). The worker's refresh and the UI
     // thread's registration both change the list, so it is private and locked.

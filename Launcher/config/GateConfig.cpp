@@ -66,6 +66,11 @@ void ReadGateConfig(const std::string& path, GateConfig* config) {
     config->ReleaseKeysSet = root.isObject() && root.isMember("ReleaseKeys");
     TakeList(root, "ReleaseRootKeys", &config->ReleaseRootKeys);
     config->ReleaseRootKeysSet = root.isObject() && root.isMember("ReleaseRootKeys");
+    std::string channel;
+    TakeString(root, "Channel", &channel);
+    if (KnownChannel(channel)) {
+        config->Channel = channel;
+    }
 }
 
 bool ReadExtraConfig(const std::string& path, std::string* installPackageType) {

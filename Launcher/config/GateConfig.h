@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "config/LanguageTable.h"
+
 namespace orv {
 
 struct GateConfig {
+    // The distribution channel: "TW" (the default) or "Global" (see LanguageTable.h);
+    // any other value keeps the default.
+    std::string Channel = kDefaultChannel;
     std::string GateKey;
     std::vector<std::string> GateURLs;
     bool QaGate = false;
@@ -43,7 +48,8 @@ struct GateConfig {
 // absent, null or of a type that cannot be converted, keep the defaults. Strings take
 // a string, number or boolean (as text); lists take an array or one such value (see
 // StringList); booleans take only a JSON boolean; intervals only an integer that fits
-// in 32 bits. Objects and arrays where a single value is expected are ignored.
+// in 32 bits; "Channel" only a known channel name. Objects and arrays where a single
+// value is expected are ignored.
 void ReadGateConfig(const std::string& path, GateConfig* config);
 
 // Reads "install_package_type" from extra_config.txt when it is a string. False when

@@ -84,4 +84,12 @@ int LanguageIndexOfLocale(uint32_t localeId) {
     return 0;
 }
 
+bool KnownChannel(const std::string& channel) {
+    return channel == kTwChannel || channel == kGlobalChannel;
+}
+
+bool ChannelFixesLanguage(const std::string& channel) {
+    return channel == kTwChannel;
+}
+
 }  // namespace orv

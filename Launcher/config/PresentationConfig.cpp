@@ -96,11 +96,12 @@ void ReadHelp(const Json::Value& root, const std::string& code, PresentationTabl
 
 }  // namespace
 
-bool LoadPresentationConfig(const uikit::SkinPackage& package, const std::string& languageCode,
-                            uikit::StringTable* strings, PresentationTables* tables) {
+bool LoadPresentationConfig(const uikit::SkinPackage& package, const std::string& channel,
+                            const std::string& languageCode, uikit::StringTable* strings,
+                            PresentationTables* tables) {
     const std::string folder = kThemeFolder;
     std::string text;
-    if (!package.ReadFile(folder + "common_config_CHANNEL_" + kChannel + ".json", &text,
+    if (!package.ReadFile(folder + "common_config_CHANNEL_" + channel + ".json", &text,
                           kMaxJsonFileBytes) &&
         !package.ReadFile(folder + "common_config.json", &text, kMaxJsonFileBytes)) {
         return false;

@@ -29,11 +29,13 @@ struct PresentationTables {
 };
 
 // Loads "common_config_CHANNEL_<channel>.json" of the theme folder, or only when that
-// cannot be read "common_config.json", for `languageCode` (English where the language
-// has no entry). True when a file was read and parsed: *tables is then replaced and
-// the file's overriding texts are added to *strings (earlier ones stay). False, with
-// nothing changed, when no file can be read or the one read does not parse.
-bool LoadPresentationConfig(const uikit::SkinPackage& package, const std::string& languageCode,
-                            uikit::StringTable* strings, PresentationTables* tables);
+// cannot be read "common_config.json", for `channel` (a known channel name) and
+// `languageCode` (English where the language has no entry). True when a file was read
+// and parsed: *tables is then replaced and the file's overriding texts are added to
+// *strings (earlier ones stay). False, with nothing changed, when no file can be read
+// or the one read does not parse.
+bool LoadPresentationConfig(const uikit::SkinPackage& package, const std::string& channel,
+                            const std::string& languageCode, uikit::StringTable* strings,
+                            PresentationTables* tables);
 
 }  // namespace orv

@@ -18,7 +18,7 @@ uikit::SkinSource SkinSession::Start(const std::string& launcherFolder,
 }
 
 bool SkinSession::LoadPresentation() {
-    return LoadPresentationConfig(package_, strings_.LanguageCode(), &strings_, &tables_);
+    return LoadPresentationConfig(package_, channel_, strings_.LanguageCode(), &strings_, &tables_);
 }
 
 bool SkinSession::SwitchLanguage(const std::string& code) {

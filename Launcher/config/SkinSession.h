@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/LanguageTable.h"
 #include "config/PresentationConfig.h"
 #include "uikit/SkinPackage.h"
 #include "uikit/SkinSelection.h"
@@ -24,6 +25,10 @@ class SkinSession {
     // language file of `languageCode`. A missing language file leaves an empty table.
     uikit::SkinSource Start(const std::string& launcherFolder, const std::string& updateFolder,
                             const std::string& languageCode);
+
+    // The channel whose presentation configuration is loaded (the default channel until
+    // set).
+    void SetChannel(const std::string& channel) { channel_ = channel; }
 
     // Loads the presentation configuration for the current language into Tables() and
     // the overrides into Strings(). False, with nothing changed, when it cannot be read.
@@ -50,6 +55,7 @@ class SkinSession {
     std::string_view builtInImage_;
     std::string launcherFolder_;
     std::string updateFolder_;
+    std::string channel_ = kDefaultChannel;
     uikit::SkinPackage package_;
     uikit::StringTable strings_;
     PresentationTables tables_;

@@ -17,6 +17,7 @@
 #include "selfupdate/SelfReplace.h"
 #include "ui/LauncherAutomation.h"
 #include "ui/MainForm.h"
+#include "ui/QtLanguage.h"
 #include "ui/QtStartup.h"
 #include "ui/ScreenFit.h"
 #include "uikit/BuiltinSkin.h"
@@ -94,9 +95,11 @@ int main(int argc, char** argv) {
         toolkit->Fonts().SetFaceNames(fontRegistry->Faces());
         toolkit->Fonts().SetTextAntiAlias(fontRegistry->TextAntiAlias());
         toolkit->RetranslateWindows();
+        orv::ApplyQtLanguage(toolkit->LanguageCode(), toolkit->Text("STRING_LAUNCHER_TITLE"));
     };
     parts.uiStart = [&skin, &toolkit, &mainWindow, &automation, &context, &view, &flow,
                      syncToolkit] {
+        skin.SetChannel(context.channel);
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
         if (skin.LoadPresentation()) {
             context.presentation = skin.Tables();

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "uikit/qt/Toolkit.h"
+
 namespace orv {
 
 bool OpenModalDialog(uikit::WindowImplBase& dialog, QWidget* owner) {
-    if (!dialog.Create(owner, QString(), uikit::kStyleDialog)) {
+    // Every dialog is titled with the launcher's name in the current language.
+    if (!dialog.Create(owner, dialog.GetToolkit()->Text("STRING_LAUNCHER_TITLE"),
+                       uikit::kStyleDialog)) {
         return false;
     }
     dialog.setAttribute(Qt::WA_TranslucentBackground);

@@ -79,7 +79,7 @@ void MainForm::SetFlowStatus(const FlowStatus* status) {
 }
 
 bool MainForm::Open(const std::string& runtimeFolder) {
-    Create(nullptr, GetToolkit()->Text("STRING_GAME_TITLE"),
+    Create(nullptr, GetToolkit()->Text("STRING_LAUNCHER_TITLE"),
            uikit::kStyleDialog | uikit::kStyleMinimizeBox);
     context_.SetMainWindow(&receiver_);
     registered_ = true;
@@ -397,7 +397,7 @@ void MainForm::ReloadContent() {
 }
 
 void MainForm::LanguageChanged() {
-    setWindowTitle(GetToolkit()->Text("STRING_GAME_TITLE"));
+    setWindowTitle(GetToolkit()->Text("STRING_LAUNCHER_TITLE"));
     tray_.Retranslate(GetToolkit());
     ApplyTitles();
     UpdateGameButton();

@@ -33,12 +33,16 @@ class TabPage : public uikit::ListContainerElement {
     SettingForm* window_ = nullptr;
 };
 
-// Start with the system, closing, automatic updates and the two speed limits.
+// The language (where the channel lets the player choose), start with the system,
+// closing, automatic updates and the two speed limits.
 class TabPageNormal : public TabPage {
   public:
     void InitPage(const QString& name, SettingForm* window) override;
 
   private:
+    // Fills the language chooser and binds it to the language fields, or hides it in a
+    // channel that fixes the language.
+    void BindLanguage();
     // Binds a no-limit/limit pair with its speed field to a limit flag and a speed.
     void BindSpeed(const char* noLimit, const char* limit, const char* field, bool* limitOn,
                    int32_t* speed);

@@ -1,18 +1,17 @@
 #include <QSystemTrayIcon>
 
+#include "app/LanguageChoice.h"
 #include "ui/SettingForm.h"
 #include "ui/SettingPages.h"
 #include "ui/SpeedText.h"
+#include "uikit/qt/Combo.h"
 #include "uikit/qt/RichEdit.h"
 
 namespace orv {
 
 void TabPageNormal::InitPage(const QString& name, SettingForm* window) {
     TabPage::InitPage(name, window);
-    // Languages are chosen elsewhere; their fields pass through unchanged.
-    if (uikit::Control* language = Find("vbox_set_language")) {
-        language->SetVisible(false);
-    }
+    BindLanguage();
     SetTip("speed_tip", "STRING_DOWNLOAD_LIMIT_TIP");
     SetTip("predlc_speed_tip", "STRING_PREDLC_LIMIT_TIP");
     EnvSettings& settings = window->Settings();
@@ -40,6 +39,36 @@ void TabPageNormal::InitPage(const QString& name, SettingForm* window) {
               &settings.downloadSpeed);
     BindSpeed("predlc_option_nolimit_speed", "predlc_option_limit_speed", "predlc_text_speed",
               &settings.predlcLimit, &settings.predlcSpeed);
+}
+
+void TabPageNormal::BindLanguage() {
+    uikit::Control* box = Find("vbox_set_language");
+    auto* combo = qobject_cast<uikit::Combo*>(Find("combo_language"));
+    // A channel that fixes the language hides the chooser; the language fields then pass
+    // through unchanged.
+    if (!LanguageChoosable(window_->Context().channel) || combo == nullptr) {
+        if (box != nullptr) {
+            box->SetVisible(false);
+        }
+        return;
+    }
+    EnvSettings& settings = window_->Settings();
+    const std::vector<LanguageChoice> choices = LanguageChoices();
+    combo->RemoveAllItems();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        combo->AddItem(QString::fromStdString(choices[i].nameId));
+        if (choices[i].code == settings.languageCode) {
+            combo->SelectItem(static_cast<int>(i), false);
+        }
+    }
+    combo->AttachEvent(uikit::EventType::kSelect, [&settings, combo, choices](uikit::Control*) {
+        const int index = combo->CurSel();
+        if (index >= 0 && static_cast<size_t>(index) < choices.size()) {
+            settings.languageType = index;
+            settings.languageCode = choices[static_cast<size_t>(index)].code;
+        }
+        return true;
+    });
 }
 
 void TabPageNormal::BindOption(const char* name, bool* field, bool value) {

@@ -3,6 +3,7 @@ its automation socket, offscreen, from a fresh launcher folder to the installed 
 started game, saving a picture of each step.
 Usage: demo_window.py WORK_FOLDER LAUNCHER_EXE BASE_URL
 """
+import json
 import os
 import sys
 import time
@@ -11,15 +12,25 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screenshots import Launcher, game_button_ready  # noqa: E402
 
 
+def system_language(work, exe, base):
+    """The language index a first start in the global channel takes from the system's
+    locale: a launcher started once in a folder of its own writes it."""
+    probe = Launcher(work, exe, base, None, None, channel="Global")
+    probe.stop()
+    with open(os.path.join(probe.folder, "save", "EnvConfig.json")) as settings:
+        return json.load(settings).get("languageType", 0)
+
+
 def main():
     work, exe, base = sys.argv[1:4]
     shots = os.path.join(work, "window")
     os.makedirs(shots, exist_ok=True)
-    # A limited speed, so the download page can be seen.
-    settings = {"languageType": 0, "gamePath": "", "closeToHide": False, "autoUpdate": True,
-                "downloadLimit": True, "downloadSpeed": 4000, "predlcLimit": False,
-                "predlcSpeed": 4096, "automaticStart": False}
-    launcher = Launcher(work, exe, base, "zh_TW", settings)
+    # A limited speed, so the download page can be seen, in the system's language.
+    settings = {"languageType": system_language(work, exe, base), "gamePath": "",
+                "closeToHide": False, "autoUpdate": True, "downloadLimit": True,
+                "downloadSpeed": 4000, "predlcLimit": False, "predlcSpeed": 4096,
+                "automaticStart": False}
+    launcher = Launcher(work, exe, base, None, settings, channel="Global")
     ui = launcher.ui
     step = [0]
 

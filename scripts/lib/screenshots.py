@@ -39,13 +39,16 @@ SHOTS = {
 class Launcher:
     """One launcher process in its own folder, with its automation socket."""
 
-    def __init__(self, work, exe, base, language, player_settings):
+    def __init__(self, work, exe, base, language, player_settings, channel=None):
         self.folder = tempfile.mkdtemp(prefix="launcher-", dir=work)
         os.makedirs(os.path.join(self.folder, "save"))
         shutil.copy(exe, os.path.join(self.folder, "launcher.exe"))
+        gate = {"GateURLs": [base], "TrackURL": base + "track",
+                "AttributionURL": base + "adjust", "IpEchoURL": base + "ip"}
+        if channel is not None:
+            gate["Channel"] = channel
         with open(os.path.join(self.folder, "save", "setting.json"), "w") as out:
-            json.dump({"GateURLs": [base], "TrackURL": base + "track",
-                       "AttributionURL": base + "adjust", "IpEchoURL": base + "ip"}, out)
+            json.dump(gate, out)
         if player_settings is not None:
             with open(os.path.join(self.folder, "save", "EnvConfig.json"), "w") as out:
                 json.dump(player_settings, out)
@@ -217,6 +220,11 @@ BUILT_SHOTS = {
     "main-small-1024x600-settings": "the settings window on a 1024x600 screen",
     "tray-menu-download": "the tray menu during a download: open, pause, start game (off), exit",
     "optionsbox-close-no-tray": "the first close where no tray exists: minimise or exit",
+    "settings-general": "settings, general page, in the global channel: the language chooser, "
+                        "start with the system, closing, automatic updates, the two speed limits",
+    "settings-files": "settings, game files page: the game folder with its picker button, repair",
+    "settings-version": "settings, version page: launcher and game versions with their update "
+                        "buttons, the two document links",
 }
 
 # Pictures other tests write into the same folder (not made by this script).
@@ -225,12 +233,8 @@ The news view and the link row: `main-news-zh_TW.png`, saved through the automat
 by the end-to-end test `SettingsWindow.NewsViewShowsThePageAndSendsNewWindowsToTheBrowser`
 (`tests/e2e`, with `ORV_SHOT_DIR` set) while the web view shows a page served on 127.0.0.1.
 
-The settings window from the offscreen test `SettingShots` (`tests/unit/ui`; run it like
-`MainFormShots` with `--gtest_filter=SettingShots*`), each page scrolled to the top of the
-list: `settings-general-LANG.png` (start with the system, closing, automatic updates, the two
-speed limits), `settings-files-LANG.png` (the game folder with its picker button, repair),
-`settings-version-LANG.png` (launcher and game versions with their update buttons, the two
-document links).
+The settings window comes from the offscreen test `SettingShots` (`tests/unit/ui`), each
+page scrolled to the top of the list, in the global channel (the language chooser shown).
 """
 
 
@@ -249,7 +253,8 @@ def write_readme(out):
         "nginx on 127.0.0.1, is driven through its automation socket (`uikit/README.md`) with",
         "the download speed limited so the pages can be caught; it runs in its channel's",
         "language, zh_TW. The same windows in " + ", ".join(LANGUAGES) + " come from the",
-        "offscreen tests `MainFormShots` and `AccessShots` (`tests/unit/ui`), which build them on the built-in",
+        "offscreen tests `MainFormShots`, `PreDlcShots`, `AccessShots` and `SettingShots`",
+        "(`tests/unit/ui`), which build them on the built-in",
         "skin with the flow's values given directly.",
         "",
         "| picture | languages | what |",

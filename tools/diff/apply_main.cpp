@@ -3,9 +3,10 @@
 // the benchmarks. The new file is built beside NEW and renamed to it only on success, so
 // a failed run leaves no output behind and an existing NEW as it was.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "ToolCommandLine.h"
 #include "patch/ApplyPatch.h"
 #include "patch/ApplyPatchInMemory.h"
 
@@ -28,18 +29,28 @@ int Apply(bool inMemory, const std::string& oldPath, const std::string& newPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool inMemory = argc == 5 && std::strcmp(argv[1], "--in-memory") == 0;
-    if (argc != 4 && !inMemory) {
-        std::fprintf(stderr, "usage: orv-apply [--in-memory] OLD NEW PATCH\n");
-        return 2;
+    const orv::ToolText tool{
+        "orv-apply",
+        "usage: orv-apply [--in-memory] OLD NEW PATCH\n"
+        "       orv-apply --help | --version\n"
+        "Applies PATCH to the file OLD and writes the file NEW (built beside it and renamed\n"
+        "only on success). --in-memory uses the in-memory applier.\n"
+        "exit codes: 0 success, 1 failure, 2 usage error\n"};
+    std::vector<std::string> flags;
+    std::vector<std::string> files;
+    if (const int code =
+            orv::ReadFileArguments(tool, std::vector<std::string>(argv + 1, argv + argc),
+                                   {"--in-memory"}, 3, &flags, &files);
+        code >= 0) {
+        return code;
     }
-    char** files = argv + (inMemory ? 2 : 1);
-    const std::string building = std::string(files[1]) + ".orv-apply";
+    const bool inMemory = !flags.empty();
+    const std::string building = files[1] + ".orv-apply";
     if (Apply(inMemory, files[0], building, files[2]) != 0) {
         std::remove(building.c_str());
         return 1;
     }
-    if (std::rename(building.c_str(), files[1]) != 0) {
+    if (std::rename(building.c_str(), files[1].c_str()) != 0) {
         std::perror("orv-apply: rename");
         std::remove(building.c_str());
         return 1;

@@ -71,6 +71,7 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
 
 const char* CtlUsage() {
     return "usage: orvctl [--launcher FOLDER] [--yes] COMMAND\n"
+           "       orvctl --help | --version\n"
            "Runs the launcher's update flows without a window, in a launcher folder\n"
            "(the current directory unless --launcher names one).\n"
            "\n"
@@ -87,7 +88,10 @@ const char* CtlUsage() {
            "                     with 0 only when the pre-download has finished)\n"
            "  play               update the installed game when needed, then start it\n"
            "\n"
-           "  --yes              continue when the disk-space question comes up\n"
+           "  --launcher FOLDER  the launcher folder to work in\n"
+           "  -y, --yes          continue when the disk-space question comes up\n"
+           "  -h, --help         print this text\n"
+           "  --version          print the version\n"
            "\n"
            "exit codes: 0 success, 1 the flow failed, 2 usage error, 3 a launcher runs\n";
 }

@@ -7,6 +7,7 @@
 
 #include "CtlOptions.h"
 #include "CtlSession.h"
+#include "ToolCommandLine.h"
 #include "app/AppContext.h"
 #include "base/Folders.h"
 #include "config/SkinSession.h"
@@ -15,12 +16,19 @@
 #include "platform/RuntimeDir.h"
 #include "uikit/BuiltinSkin.h"
 
+// orvctl's usage errors and those of the shared conventions are one code.
+static_assert(orv::kCtlUsage == orv::kToolUsageError);
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const orv::ToolText tool{"orvctl", orv::CtlUsage()};
+    if (const int answered = orv::AnswerHelpOrVersion(tool, args); answered >= 0) {
+        return answered;
+    }
     orv::CtlOptions options;
     std::string error;
-    if (!orv::ParseCtlOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        std::fprintf(stderr, "orvctl: %s\n%s", error.c_str(), orv::CtlUsage());
-        return orv::kCtlUsage;
+    if (!orv::ParseCtlOptions(args, &options, &error)) {
+        return orv::ReportUsageError(tool, error);
     }
     if (!options.launcherFolder.empty() && !platform::SetCurrentDir(options.launcherFolder)) {
         std::fprintf(stderr, "orvctl: cannot enter %s\n", options.launcherFolder.c_str());
@@ -43,6 +51,7 @@ int main(int argc, char** argv) {
     io.terminal = ::isatty(::fileno(stdout)) != 0;
     io.onUiStart = [&skin] {
         orv::AppContext& context = orv::AppContext::Instance();
+        skin.SetChannel(context.channel);
         skin.Start(context.LauncherFolder(), orv::kUpdateFolder, context.env.languageCode);
     };
     io.textOf = [&skin](const std::string& id) { return skin.Strings().TextOf(id); };

@@ -15,6 +15,7 @@
 #include "ProductTree.h"
 #include "PublishedTree.h"
 #include "ReleaseSigning.h"
+#include "ToolCommandLine.h"
 #include "base/Folders.h"
 
 namespace orv {
@@ -31,7 +32,8 @@ constexpr const char* kUsage =
     "  orv-publish keygen [--root] OUT_PREFIX\n"
     "  orv-publish keys FILE --root-key KEY --version N --key BASE64... [--days N]\n"
     "  orv-publish serve OUT [--http-port N] [--https-port N]\n"
-    "  orv-publish stop OUT\n";
+    "  orv-publish stop OUT\n"
+    "  orv-publish --help | --version\n";
 
 struct BuildOptions {
     std::string out;
@@ -69,8 +71,9 @@ bool ParseInt(const std::string& text, int* value) {
     return true;
 }
 
-// Parses the options of "build" after OUT; false on anything unknown or malformed.
-bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
+// Parses the options of "build" after OUT; false with *error on anything unknown or
+// malformed.
+bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options, std::string* error) {
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--inline-map") {
@@ -85,7 +88,12 @@ bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
             options->answer.preDownloadCheck = false;
             continue;
         }
+        if (name.rfind("--", 0) != 0) {
+            *error = "unexpected argument: " + name;
+            return false;
+        }
         if (++i == args.size()) {
+            *error = name + " needs a value";
             return false;
         }
         const std::string& value = args[i];
@@ -93,24 +101,22 @@ bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
         const bool isFolder = name == "--game" || name == "--game-old" || name == "--launcher" ||
                               name == "--launcher-old" || name == "--next";
         if (isFolder && !ParseBuildFolder(value, &folder)) {
+            *error = name + " needs DIR=VERSION, not " + value;
             return false;
         }
+        bool numberOk = true;
         if (name == "--base") {
             options->bases.push_back(value);
         } else if (name == "--sign-key") {
             options->signKey = value;
         } else if (name == "--sign-days") {
-            if (!ParseInt(value, &options->signDays)) {
-                return false;
-            }
+            numberOk = ParseInt(value, &options->signDays);
         } else if (name == "--activity") {
             options->answer.activityAddress = value;
         } else if (name == "--force-launcher-update") {
             options->answer.forceUpdateLauncher = value;
         } else if (name == "--patch-option") {
-            if (!ParseInt(value, &options->answer.patchOption)) {
-                return false;
-            }
+            numberOk = ParseInt(value, &options->answer.patchOption);
         } else if (name == "--game") {
             options->game = folder;
         } else if (name == "--game-old") {
@@ -122,10 +128,19 @@ bool ParseBuild(const std::vector<std::string>& args, BuildOptions* options) {
         } else if (name == "--next") {
             options->next = folder;
         } else {
+            *error = "unknown option " + name;
+            return false;
+        }
+        if (!numberOk) {
+            *error = name + " needs a number, not " + value;
             return false;
         }
     }
-    return !options->game.folder.empty();
+    if (options->game.folder.empty()) {
+        *error = "build needs --game DIR=VERSION";
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> WithSuffix(const std::vector<std::string>& bases,
@@ -218,43 +233,67 @@ bool Build(BuildOptions options, std::string* error) {
            tree.Commit(error);
 }
 
-bool Serve(const std::vector<std::string>& args, const std::string& tree, std::string* error) {
-    ServerSettings settings;
-    settings.tree = tree;
-    for (size_t i = 2; i + 1 < args.size(); i += 2) {
-        int* port = args[i] == "--http-port"    ? &settings.httpPort
-                    : args[i] == "--https-port" ? &settings.httpsPort
+// The options of "serve" after OUT; false with *error on anything unknown or malformed.
+bool ParseServe(const std::vector<std::string>& args, ServerSettings* settings,
+                std::string* error) {
+    for (size_t i = 2; i < args.size(); i += 2) {
+        int* port = args[i] == "--http-port"    ? &settings->httpPort
+                    : args[i] == "--https-port" ? &settings->httpsPort
                                                 : nullptr;
-        if (port == nullptr || !ParseInt(args[i + 1], port)) {
+        if (port == nullptr) {
             *error = "unknown option " + args[i];
             return false;
         }
+        if (i + 1 == args.size() || !ParseInt(args[i + 1], port)) {
+            *error = args[i] + " needs a port number";
+            return false;
+        }
     }
-    return PrepareServer(settings, error) && CheckServerConfig(tree, error) &&
-           StartServer(tree, error);
+    return true;
+}
+
+bool Serve(const ServerSettings& settings, std::string* error) {
+    return PrepareServer(settings, error) && CheckServerConfig(settings.tree, error) &&
+           StartServer(settings.tree, error);
 }
 
 }  // namespace
 
 int PublishMain(const std::vector<std::string>& args) {
+    const ToolText tool{"orv-publish", kUsage};
+    if (const int answered = AnswerHelpOrVersion(tool, args); answered >= 0) {
+        return answered;
+    }
+    if (args.empty()) {
+        return ReportUsageError(tool, "no command given");
+    }
+    const std::string& command = args[0];
+    if (command != "build" && command != "keygen" && command != "keys" && command != "serve" &&
+        command != "stop") {
+        return ReportUsageError(tool, "unknown command " + command);
+    }
     if (args.size() < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
+        return ReportUsageError(tool, command + " needs a folder");
+    }
+    const bool rootKey = command == "keygen" && args[1] == "--root";
+    if (rootKey && args.size() < 3) {
+        return ReportUsageError(tool, "keygen --root needs OUT_PREFIX");
+    }
+    if ((command == "keygen" || command == "stop") && args.size() > (rootKey ? 3u : 2u)) {
+        return ReportUsageError(tool, "unexpected argument: " + args.back());
     }
     std::error_code code;
     const std::string tree = std::filesystem::absolute(args[1], code).lexically_normal().string();
     std::string error;
     bool done = false;
-    if (args[0] == "build") {
+    if (command == "build") {
         BuildOptions options;
         options.out = tree;
-        if (!ParseBuild(args, &options)) {
-            std::fputs(kUsage, stderr);
-            return 2;
+        if (!ParseBuild(args, &options, &error)) {
+            return ReportUsageError(tool, error);
         }
         done = Build(options, &error);
-    } else if (args[0] == "keygen" &&
-               (args.size() == 2 || (args.size() == 3 && args[1] == "--root"))) {
+    } else if (command == "keygen") {
         // A root key is an ordinary key pair; only where it goes differs (kept offline,
         // its public key in "ReleaseRootKeys").
         std::string publicKey;
@@ -262,15 +301,17 @@ int PublishMain(const std::vector<std::string>& args) {
         if (done) {
             std::printf("%s\n", publicKey.c_str());
         }
-    } else if (args[0] == "keys") {
+    } else if (command == "keys") {
         done = RunKeysCommand(args, &error);
-    } else if (args[0] == "serve") {
-        done = Serve(args, tree, &error);
-    } else if (args[0] == "stop" && args.size() == 2) {
-        done = StopServer(tree, &error);
+    } else if (command == "serve") {
+        ServerSettings settings;
+        settings.tree = tree;
+        if (!ParseServe(args, &settings, &error)) {
+            return ReportUsageError(tool, error);
+        }
+        done = Serve(settings, &error);
     } else {
-        std::fputs(kUsage, stderr);
-        return 2;
+        done = StopServer(tree, &error);
     }
     if (!done) {
         std::fprintf(stderr, "orv-publish: %s\n", error.c_str());

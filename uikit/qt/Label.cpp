@@ -101,6 +101,10 @@ void Label::PaintText(QPainter& painter) {
     painter.drawText(box, flags, text);
 }
 
+bool Label::TextCut() const {
+    return !multiline_ && QFontMetrics(font()).horizontalAdvance(Text()) > TextRect().width();
+}
+
 QRect Label::TextRect() const {
     QMargins padding = textPadding_;
     if (layoutDirection() == Qt::RightToLeft) {

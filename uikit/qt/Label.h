@@ -19,6 +19,9 @@ class Label : public Control {
     bool HasGradientText() const { return gradientText_; }
     bool HasGradientOutline() const { return gradientOutline_; }
     int TextAlignment() const { return align_; }
+    // True when a single-line text is wider than its room, so that it is drawn cut or
+    // ends in an ellipsis.
+    bool TextCut() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

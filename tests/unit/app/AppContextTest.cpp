@@ -10,6 +10,7 @@
 
 #include "base/FileUtil.h"
 #include "config/EnvSettings.h"
+#include "config/LanguageTable.h"
 #include "config/LogRecord.h"
 #include "support/CurrentDir.h"
 #include "support/TempDir.h"
@@ -61,28 +62,74 @@ TEST_F(AppContextInit, FirstStartBesideGameClientUsesLauncherFolder) {
     EXPECT_EQ(SavedSettings().gamePath, dir_.path());
 }
 
-TEST_F(AppContextInit, FirstStartLanguageComesFromLocaleButChannelRules) {
+// The first start writes the locale's language; the TW channel (the default, and what
+// every setting.json without a well-formed channel gives) then runs in zh_TW, the
+// global channel in the locale's language.
+TEST_F(AppContextInit, FirstStartLanguageFollowsTheLocaleWhereTheChannelAllows) {
     const struct {
+        const char* settingJson;  // nullptr: no setting.json
         uint32_t locale;
         int32_t written;
-    } cases[] = {{0x0C0A, 9}, {0x0401, 0}, {0x0411, 2}, {0x0404, 4}};
+        const char* channel;
+        const char* code;
+    } cases[] = {
+        {nullptr, 0x0C0A, 9, "TW", "zh_TW"},
+        {nullptr, 0x0401, 0, "TW", "zh_TW"},
+        {R"({"Channel": "TW"})", 0x0411, 2, "TW", "zh_TW"},
+        {R"({"Channel": "Global"})", 0x0C0A, 9, "Global", "es"},
+        {R"({"Channel": "Global"})", 0x0401, 0, "Global", "en"},
+        {R"({"Channel": "Global"})", 0x0419, 14, "Global", "ru"},
+        {R"({"Channel": "Global"})", 0x0404, 4, "Global", "zh_TW"},
+        // Malformed channels keep the default.
+        {R"({"Channel": "global"})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": "../Global"})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": ""})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": 1})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": ["Global"]})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": {"name": "Global"}})", 0x0419, 14, "TW", "zh_TW"},
+        {R"({"Channel": "Global")", 0x0419, 14, "TW", "zh_TW"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.locale);
+        SCOPED_TRACE(c.settingJson ? c.settingJson : "no setting.json");
         std::filesystem::remove_all(dir_ / "save");
+        if (c.settingJson != nullptr) {
+            CreateDirectories(dir_ / "save");
+            ASSERT_TRUE(WriteWholeFile(dir_ / "save/setting.json", c.settingJson));
+        }
         AppContext context;
         context.Initialize(Env(c.locale));
         EXPECT_EQ(SavedSettings().languageType, c.written);
-        EXPECT_EQ(context.env.languageType, 4);
-        EXPECT_EQ(context.env.languageCode, "zh_TW");
+        EXPECT_EQ(context.channel, c.channel);
+        EXPECT_EQ(context.gate.Channel, c.channel);
+        EXPECT_EQ(context.env.languageCode, c.code);
+        EXPECT_EQ(context.env.languageType, LanguageIndexOf(c.code));
     }
 }
 
-TEST_F(AppContextInit, LanguageOverrideStillEndsInChannelLanguage) {
-    AppContext context;
-    context.overrides.language = "ja";
-    context.Initialize(Env());
-    EXPECT_EQ(context.env.languageType, 4);
-    EXPECT_EQ(context.env.languageCode, "zh_TW");
+// A later start keeps the stored language in the global channel; the command line's
+// language override wins over it there, and over nothing in the TW channel.
+TEST_F(AppContextInit, StoredLanguageAndOverridePerChannel) {
+    const struct {
+        const char* channel;
+        const char* override;
+        const char* code;
+    } cases[] = {
+        {"Global", "", "de"},   {"Global", "ja", "ja"}, {"Global", "xx", "de"},
+        {"Global", "JA", "de"}, {"TW", "", "zh_TW"},    {"TW", "ja", "zh_TW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.channel) + " " + c.override);
+        std::filesystem::remove_all(dir_ / "save");
+        CreateDirectories(dir_ / "save");
+        ASSERT_TRUE(WriteWholeFile(dir_ / "save/EnvConfig.json", R"({"languageType": 15})"));
+        ASSERT_TRUE(WriteWholeFile(dir_ / "save/setting.json",
+                                   std::string(R"({"Channel": ")") + c.channel + "\"}"));
+        AppContext context;
+        context.overrides.language = c.override;
+        context.Initialize(Env(0x0411));
+        EXPECT_EQ(context.env.languageCode, c.code);
+        EXPECT_EQ(context.env.languageType, LanguageIndexOf(c.code));
+    }
 }
 
 TEST_F(AppContextInit, EmptyObjectIsNotAFirstStart) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/LanguageTable.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -25,7 +26,7 @@ class PresentationConfigTest : public ::testing::Test {
     void WriteChannel(const std::string& json) { Write("common_config_CHANNEL_TW.json", json); }
 
     bool Load(const std::string& code) {
-        return LoadPresentationConfig(package_, code, &strings_, &tables_);
+        return LoadPresentationConfig(package_, kDefaultChannel, code, &strings_, &tables_);
     }
 
     orvtest::TempDir dir_;
@@ -166,7 +167,7 @@ TEST(ShippedPresentationConfig, ChannelFileGivesTheChannelLanguage) {
     uikit::StringTable strings;
     strings.LoadText("STRING_GAME_TITLE = Orvanta\n");
     PresentationTables tables;
-    ASSERT_TRUE(LoadPresentationConfig(package, "zh_TW", &strings, &tables));
+    ASSERT_TRUE(LoadPresentationConfig(package, kDefaultChannel, "zh_TW", &strings, &tables));
     EXPECT_FALSE(tables.titles["title_main"].empty());
     EXPECT_FALSE(tables.titles["title_sub"].empty());
     EXPECT_TRUE(tables.urls["Privacy"].starts_with("https://www.orvanta.example/"));

@@ -1,4 +1,5 @@
 // Pictures of the settings window's pages in several languages, for looking at.
+#include "config/LanguageTable.h"
 #include "ui/SettingForm.h"
 #include "uikit/qt/ListBox.h"
 #include "unit/ui/MainFormFixture.h"
@@ -24,6 +25,10 @@ TEST(SettingShots, SavesEveryPagePerLanguage) {
         uikit::Toolkit toolkit(&package);
         ASSERT_TRUE(toolkit.Start(uikit::kDefaultTheme, language));
         AppContext context;
+        // The global channel, whose general page shows the language chooser.
+        context.channel = kGlobalChannel;
+        context.env.languageType = LanguageIndexOf(language);
+        context.env.languageCode = language;
         context.env.gamePath = game.path() + "/Orvanta Game";
         context.env.predlcLimit = true;
         auto* form = new MainForm(&toolkit, context);
