@@ -343,8 +343,11 @@ TEST_F(MainWindowFlow, TheSpeedLimitHoldsForASingleFile) {
     const double seconds = std::chrono::duration<double>(lastAt - firstAt).count();
     const double rate = (last - first) / seconds;
     const double limit = kSpeed * 1020.0;
-    EXPECT_GT(rate, limit * 0.85) << rate << " B/s over " << seconds << " s";
-    EXPECT_LT(rate, limit * 1.1) << rate << " B/s over " << seconds << " s";
+    // A wide band: a loaded machine starves the server and the window's stamps, while the
+    // faults it is for lie far outside it (a fifth of the limit per part, or no limit).
+    // The accuracy itself is measured by bench/limit_bench.sh.
+    EXPECT_GT(rate, limit * 0.5) << rate << " B/s over " << seconds << " s";
+    EXPECT_LT(rate, limit * 1.25) << rate << " B/s over " << seconds << " s";
 }
 
 }  // namespace
