@@ -6,9 +6,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/SyncWatch.h"
+
 namespace platform {
 
 namespace {
+
+void Note(const std::string& path) {
+    if (const SyncWatcher watcher = CurrentSyncWatcher()) {
+        watcher(path);
+    }
+}
 
 // Opens `path` read-only with `flags` added, fsyncs it and closes it.
 bool SyncPath(const std::string& path, int flags) {
@@ -19,6 +27,7 @@ bool SyncPath(const std::string& path, int flags) {
     if (fd < 0) {
         return false;
     }
+    Note(path);
     int synced = -1;
     do {
         synced = ::fsync(fd);
@@ -35,7 +44,17 @@ bool SyncFile(const std::string& path) {
 }
 
 bool SyncFileData(int fd) {
-    return fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd < 0) {
+        return false;
+    }
+    if (CurrentSyncWatcher() != nullptr) {
+        // The kernel's name of the open file: absolute, without links.
+        char name[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), name, sizeof(name) - 1);
+        Note(length > 0 ? std::string(name, size_t(length)) : "?");
+    }
+    return ::fdatasync(fd) == 0;
 }
 
 bool StartWriteback(int fd) {

@@ -10,6 +10,9 @@ namespace {
 bool CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code error;
     std::filesystem::create_directories(to.parent_path(), error);
+    // The old copy goes first: the Windows standard library refuses to copy over an
+    // existing file even when told to overwrite it.
+    std::filesystem::remove(to, error);
     error.clear();
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     return !error;

@@ -39,7 +39,7 @@ bool ListEntries(const fs::path& folder, std::vector<std::pair<std::string, fs::
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeEc;
         const fs::file_status status = it->symlink_status(typeEc);
-        out->emplace_back(it->path().filename().string(),
+        out->emplace_back(Utf8Text(it->path().filename()),
                           typeEc ? fs::file_type::unknown : status.type());
     }
     if (ec) {
@@ -62,7 +62,7 @@ bool ListFilesBelow(const fs::path& folder, const std::string& prefix,
             out->push_back(prefix + name);
         } else if (type == fs::file_type::directory &&
                    std::find(excluded.begin(), excluded.end(), name) == excluded.end()) {
-            ListFilesBelow(folder / name, prefix + name + "/", excluded, out);
+            ListFilesBelow(folder / Utf8Path(name), prefix + name + "/", excluded, out);
         }
     }
     return true;
@@ -102,7 +102,7 @@ bool DeleteTree(const fs::path& folder) {
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec)) {
+    if (path.empty() || !fs::is_regular_file(Utf8Path(path), ec)) {
         return false;
     }
     FilePtr file(std::fopen(path.c_str(), "rb"));
@@ -111,7 +111,7 @@ bool FileExists(const std::string& path) {
 
 bool IsDirectory(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
+    return !path.empty() && fs::is_directory(Utf8Path(path), ec);
 }
 
 bool CreateDirectories(const std::string& path) {
@@ -125,7 +125,7 @@ bool CreateDirectories(const std::string& path) {
         if (prefix == "./" || prefix == "/") {
             continue;
         }
-        fs::create_directory(prefix, ec);
+        fs::create_directory(Utf8Path(prefix), ec);
     }
     // The last prefix was the whole path; creation failures are not reported.
     return true;
@@ -138,7 +138,7 @@ bool DeleteDirectoryTree(const std::string& path) {
         return false;
     }
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(normal, ec);
+    const fs::file_status status = fs::symlink_status(Utf8Path(normal), ec);
     if (status.type() == fs::file_type::not_found) {
         return true;
     }
@@ -147,12 +147,12 @@ bool DeleteDirectoryTree(const std::string& path) {
     }
     if (status.type() == fs::file_type::symlink) {
         // The link itself is the entry to delete; its target is not ours.
-        return fs::remove(normal, ec) && !ec;
+        return fs::remove(Utf8Path(normal), ec) && !ec;
     }
     if (status.type() != fs::file_type::directory) {
         return false;
     }
-    return DeleteTree(normal);
+    return DeleteTree(Utf8Path(normal));
 }
 
 int ListFiles(const std::string& folder, std::vector<std::string>* out,
@@ -161,7 +161,7 @@ int ListFiles(const std::string& folder, std::vector<std::string>* out,
         return -1;
     }
     const std::string prefix = NormalizePath(folder, true);
-    if (!ListFilesBelow(prefix, prefix, excluded, out)) {
+    if (!ListFilesBelow(Utf8Path(prefix), prefix, excluded, out)) {
         return -1;
     }
     return static_cast<int>(out->size());
@@ -173,7 +173,7 @@ int ListSubFolders(const std::string& folder, std::vector<std::string>* out) {
     }
     out->clear();
     std::vector<std::pair<std::string, fs::file_type>> entries;
-    if (folder.empty() || !ListEntries(folder, &entries)) {
+    if (folder.empty() || !ListEntries(Utf8Path(folder), &entries)) {
         return -1;
     }
     for (const auto& [name, type] : entries) {
@@ -187,7 +187,7 @@ int ListSubFolders(const std::string& folder, std::vector<std::string>* out) {
 bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes) {
     std::error_code ec;
     // Only regular files: a FIFO or device named here would block or never end.
-    if (out == nullptr || path.empty() || !fs::is_regular_file(path, ec)) {
+    if (out == nullptr || path.empty() || !fs::is_regular_file(Utf8Path(path), ec)) {
         return false;
     }
     FilePtr file(std::fopen(path.c_str(), "rb"));
@@ -197,7 +197,7 @@ bool ReadWholeFile(const std::string& path, std::string* out, uint64_t maxBytes)
     try {
         std::string bytes;
         // The size is a hint only: the file may grow or shrink while it is read.
-        const uint64_t hint = fs::file_size(path, ec);
+        const uint64_t hint = fs::file_size(Utf8Path(path), ec);
         if (!ec) {
             bytes.reserve(static_cast<size_t>(std::min(hint, maxBytes)));
         }
@@ -242,7 +242,7 @@ bool SyncFileToDisk(const std::string& path) {
 
 bool SyncFolderOf(const std::string& path) {
     // An empty parent is the current folder, which platform::SyncFolder takes for "".
-    return platform::SyncFolder(fs::path(path).parent_path().string());
+    return platform::SyncFolder(Utf8Text(Utf8Path(path).parent_path()));
 }
 
 bool WriteRecordFile(const std::string& path, const std::string& bytes) {
@@ -252,11 +252,11 @@ bool WriteRecordFile(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
     std::error_code ec;
     if (!WriteWholeFile(temporary, bytes) || !SyncFileToDisk(temporary)) {
-        fs::remove(temporary, ec);
+        fs::remove(Utf8Path(temporary), ec);
         return false;
     }
     if (!platform::RenameDurably(temporary, path)) {
-        fs::remove(temporary, ec);
+        fs::remove(Utf8Path(temporary), ec);
         return false;
     }
     return true;
@@ -264,22 +264,26 @@ bool WriteRecordFile(const std::string& path, const std::string& bytes) {
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
     std::error_code ec;
-    const fs::file_status old = fs::status(to, ec);
+    const fs::file_status old = fs::status(Utf8Path(to), ec);
     const fs::perms mode =
-        fs::is_regular_file(old) ? old.permissions() : fs::status(from, ec).permissions();
+        fs::is_regular_file(old) ? old.permissions() : fs::status(Utf8Path(from), ec).permissions();
     const std::string temporary = to + ".part";
-    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(temporary, ec);
+    // A temporary left by an interrupted copy goes first: the Windows standard library
+    // refuses to copy over an existing file even when told to overwrite it.
+    fs::remove(Utf8Path(temporary), ec);
+    if (!fs::copy_file(Utf8Path(from), Utf8Path(temporary), fs::copy_options::overwrite_existing,
+                       ec)) {
+        fs::remove(Utf8Path(temporary), ec);
         return false;
     }
-    fs::permissions(temporary, mode, ec);
+    fs::permissions(Utf8Path(temporary), mode, ec);
     // The data is on the disk before its name replaces the old file.
     if (!SyncFileToDisk(temporary)) {
-        fs::remove(temporary, ec);
+        fs::remove(Utf8Path(temporary), ec);
         return false;
     }
     if (!platform::RenameDurably(temporary, to)) {
-        fs::remove(temporary, ec);
+        fs::remove(Utf8Path(temporary), ec);
         return false;
     }
     return true;
@@ -287,9 +291,9 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
     std::error_code ec;
-    const fs::file_status old = fs::status(to, ec);
+    const fs::file_status old = fs::status(Utf8Path(to), ec);
     if (fs::is_regular_file(old)) {
-        fs::permissions(from, old.permissions(), ec);
+        fs::permissions(Utf8Path(from), old.permissions(), ec);
         if (ec) {
             return false;
         }
@@ -304,7 +308,7 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
     if (!CopyFileReplacing(from, to)) {
         return false;
     }
-    fs::remove(from, ec);
+    fs::remove(Utf8Path(from), ec);
     return true;
 }
 

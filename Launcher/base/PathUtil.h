@@ -1,9 +1,16 @@
 #pragma once
 // Path utilities. The separator is '/'; the normalising functions also turn a '\\'
 // into '/', so a path written either way ends up in the native form.
+#include <filesystem>
 #include <string>
 
 namespace orv {
+
+// The path of a UTF-8 text, and the UTF-8 text of a path. Every name the launcher
+// keeps is UTF-8; std::filesystem would read a plain string in the system's code page
+// on Windows, so strings become paths through these.
+std::filesystem::path Utf8Path(const std::string& text);
+std::string Utf8Text(const std::filesystem::path& path);
 
 // Replaces every '\\' by '/'. With `addTrailing`, appends '/' unless the path
 // already ends with one (an empty path becomes "/"); without, removes every trailing

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/UtcTime.h"
+
 namespace orv {
 
 int Split(const std::string& text, const std::string& separator, std::vector<std::string>* out) {
@@ -39,7 +41,7 @@ namespace {
 std::tm UtcNow() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
-    gmtime_r(&now, &parts);
+    UtcParts(int64_t(now), &parts);
     return parts;
 }
 

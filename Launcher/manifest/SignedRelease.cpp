@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "base/UtcTime.h"
 #include "manifest/ReleaseKeys.h"
 #include "manifest/ReleaseStatement.h"
 #include "manifest/Sha256Digest.h"
@@ -14,10 +15,9 @@ namespace orv {
 namespace {
 
 std::string UtcText(int64_t seconds) {
-    const std::time_t time = std::time_t(seconds);
     std::tm parts{};
     char text[32] = {};
-    if (gmtime_r(&time, &parts) == nullptr ||
+    if (!UtcParts(seconds, &parts) ||
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts) == 0) {
         return std::to_string(seconds);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/UtcTime.h"
 #include "platform/Locale.h"
 #include "platform/SystemInfo.h"
 #include "transfer/SpeedFigures.h"
@@ -39,7 +40,7 @@ std::string FreeSpaceText(uint64_t bytes) {
 
 void SetEventTime(std::time_t now, ReportValues* values) {
     std::tm parts{};
-    gmtime_r(&now, &parts);
+    UtcParts(int64_t(now), &parts);
     char date[64];
     std::snprintf(date, sizeof(date), "%4d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday);

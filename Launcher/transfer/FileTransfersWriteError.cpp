@@ -11,9 +11,23 @@
 
 namespace orv {
 
+namespace {
+
+// A full disk, or a full quota where the system has quotas.
+bool OutOfSpace(int error) {
+#ifdef EDQUOT
+    if (error == EDQUOT) {
+        return true;
+    }
+#endif
+    return error == ENOSPC;
+}
+
+}  // namespace
+
 std::string FileTransfers::WriteErrorText(const DownloadTask& task) const {
     const int error = task.writeError;
-    if (error != ENOSPC && error != EDQUOT) {
+    if (!OutOfSpace(error)) {
         return "write:(" + task.localPath + ") failed,errno:" + std::to_string(error);
     }
     uint64_t total = 0;

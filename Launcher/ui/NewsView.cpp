@@ -1,8 +1,10 @@
 #include "ui/NewsView.h"
 
+#include <QPushButton>
 #include <cstdio>
 
 #include "ui/WebEngineSetup.h"
+#include "uikit/qt/Toolkit.h"
 
 #ifdef ORV_WEB_ENGINE
 #include <QWebEngineNewWindowRequest>
@@ -52,10 +54,27 @@ NewsView::NewsView(std::function<void(const std::string&)> openExternal)
                 std::fprintf(stderr, "launcher: news view renderer ended (%d)\n", code);
             });
     view_->setGeometry(rect());
+#else
+    openButton_ = new QPushButton(this);
+    openButton_->setObjectName("webview_open");
+    openButton_->hide();
+    connect(openButton_, &QPushButton::clicked, this, [this] {
+        if (!address_.empty() && openExternal_) {
+            openExternal_(address_);
+        }
+    });
 #endif
 }
 
 NewsView::~NewsView() = default;
+
+bool NewsView::OpensInBrowser() {
+#ifdef ORV_WEB_ENGINE
+    return false;
+#else
+    return true;
+#endif
+}
 
 void NewsView::Load(const std::string& url) {
     address_ = url;
@@ -66,6 +85,16 @@ void NewsView::Load(const std::string& url) {
 #ifdef ORV_WEB_ENGINE
     if (view_ != nullptr && !url.empty()) {
         view_->load(QUrl(QString::fromStdString(url)));
+    }
+#else
+    // Nothing is missing for the player: the news opens in the browser.
+    openButton_->setVisible(!url.empty());
+    if (!url.empty()) {
+        openButton_->setText(GetToolkit() != nullptr ? GetToolkit()->Text("STRING_NEWS_OPEN")
+                                                     : QString::fromStdString(url));
+        openButton_->adjustSize();
+        CenterOpenButton();
+        SetVisible(true);
     }
 #endif
 }
@@ -93,11 +122,20 @@ void NewsView::Finished(bool ok) {
     SetVisible(true);
 }
 
+void NewsView::CenterOpenButton() {
+    if (openButton_ != nullptr) {
+        openButton_->move((width() - openButton_->width()) / 2,
+                          (height() - openButton_->height()) / 2);
+    }
+}
+
 void NewsView::resizeEvent(QResizeEvent* event) {
 #ifdef ORV_WEB_ENGINE
     if (view_ != nullptr) {
         view_->setGeometry(rect());
     }
+#else
+    CenterOpenButton();
 #endif
     uikit::Control::resizeEvent(event);
 }

@@ -9,10 +9,13 @@
 namespace orv {
 
 void SelectQtPlatform() {
+#ifndef Q_OS_WIN
+    // Without a display a Linux run draws offscreen. Windows always has its desktop.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     }
+#endif
 }
 
 std::unique_ptr<UiThread> MakeQtUiThread(const std::string& launcherFolder) {

@@ -1,12 +1,9 @@
 #include "support/SyncJournal.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
 
-extern "C" int __real_fsync(int fd);
-extern "C" int __real_fdatasync(int fd);
+#include "platform/SyncWatch.h"
 
 namespace orvtest {
 namespace {
@@ -21,9 +18,22 @@ std::vector<std::string>& Journal() {
     return journal;
 }
 
+std::string Canonical(const std::string& path) {
+    std::error_code ec;
+    const std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
+    return ec ? path : canonical;
+}
+
+void Note(const std::string& path) {
+    const std::string canonical = Canonical(path);
+    std::lock_guard<std::mutex> lock(JournalMutex());
+    Journal().push_back(canonical);
+}
+
 }  // namespace
 
 void StartSyncJournal() {
+    platform::SetSyncWatcher(&Note);
     std::lock_guard<std::mutex> lock(JournalMutex());
     Journal().clear();
 }
@@ -34,8 +44,7 @@ std::vector<std::string> SyncJournal() {
 }
 
 int SyncIndexOf(const std::string& path) {
-    std::error_code ec;
-    const std::string wanted = std::filesystem::weakly_canonical(path, ec).string();
+    const std::string wanted = Canonical(path);
     const std::vector<std::string> journal = SyncJournal();
     for (size_t i = 0; i < journal.size(); ++i) {
         if (journal[i] == wanted) {
@@ -46,25 +55,3 @@ int SyncIndexOf(const std::string& path) {
 }
 
 }  // namespace orvtest
-
-namespace {
-
-void Note(int fd) {
-    char name[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(link.c_str(), name, sizeof(name) - 1);
-    std::lock_guard<std::mutex> lock(orvtest::JournalMutex());
-    orvtest::Journal().push_back(length > 0 ? std::string(name, size_t(length)) : "?");
-}
-
-}  // namespace
-
-extern "C" int __wrap_fsync(int fd) {
-    Note(fd);
-    return __real_fsync(fd);
-}
-
-extern "C" int __wrap_fdatasync(int fd) {
-    Note(fd);
-    return __real_fdatasync(fd);
-}

@@ -37,6 +37,11 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions* options,
     *options = CtlOptions{};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            *options = CtlOptions{};
+            options->help = true;
+            return true;
+        }
         if (arg == "--yes" || arg == "-y") {
             options->yes = true;
         } else if (arg == "--full") {

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     if (!orv::ParseCtlOptions(args, &options, &error)) {
         return orv::ReportUsageError(tool, error);
     }
+    if (options.help) {
+        std::fputs(orv::CtlUsage(), stdout);
+        return orv::kCtlSuccess;
+    }
     if (!options.launcherFolder.empty() && !platform::SetCurrentDir(options.launcherFolder)) {
         std::fprintf(stderr, "orvctl: cannot enter %s\n", options.launcherFolder.c_str());
         return orv::kCtlUsage;

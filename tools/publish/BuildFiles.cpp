@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ShownName.h"
+#include "base/PathUtil.h"
 #include "manifest/MapPath.h"
 
 namespace orv {
@@ -91,7 +92,7 @@ class BuildWalk {
             return Refuse(shown + " is " + std::to_string(size) +
                           " bytes; a version map holds at most " + std::to_string(kLargestMapSize));
         }
-        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::FILE* file = std::fopen(Utf8Text(path).c_str(), "rb");
         if (file == nullptr) {
             return Refuse(shown + " cannot be read: " + std::strerror(errno));
         }

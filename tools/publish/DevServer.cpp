@@ -1,12 +1,11 @@
 #include "DevServer.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 
 #include "FolderMap.h"
 #include "RunCommand.h"
+#include "platform/Process.h"
 
 namespace orv {
 
@@ -74,7 +73,7 @@ bool MakeCertificates(const std::string& folder, std::string* error) {
 std::string NginxConfigText(const ServerSettings& settings) {
     const std::string folder = ServerFolder(settings.tree);
     std::ostringstream text;
-    if (geteuid() == 0) {
+    if (platform::RunningAsRoot()) {
         text << "user root;\n";
     }
     text << "worker_processes 1;\n"

@@ -1,8 +1,6 @@
 #include "FolderMap.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +81,9 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string* err
         return false;
     }
     std::error_code code;
+    // The old file goes first: the Windows standard library refuses to copy over an
+    // existing file even when told to overwrite it.
+    fs::remove(to, code);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, code);
     if (code) {
         *error = "cannot copy " + from + " to " + to + ": " + code.message();
@@ -92,10 +93,10 @@ bool CopyFileTo(const std::string& from, const std::string& to, std::string* err
 }
 
 void StartWritingOut(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        platform::StartWriteback(fd);
-        ::close(fd);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        platform::StartWriteback(fileno(file));
+        std::fclose(file);
     }
 }
 

@@ -92,10 +92,12 @@ bool SyncTree(const std::string& folder, std::string* error) {
 // step where the file system can (an exchange of the two names), else by two renames.
 bool SwapInLink(const std::string& link, const std::string& folder, const std::string& aside) {
     std::error_code code;
+#ifdef RENAME_EXCHANGE  // Linux; elsewhere the two renames
     if (::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         fs::rename(link, aside, code);
         return true;
     }
+#endif
     fs::rename(folder, aside, code);
     if (!code) {
         fs::rename(link, folder, code);

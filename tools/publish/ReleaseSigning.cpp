@@ -1,10 +1,7 @@
 #include "ReleaseSigning.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +19,7 @@
 #include "manifest/Sha256Digest.h"
 #include "manifest/SignedRelease.h"
 #include "manifest/VersionMap.h"
+#include "platform/NewFile.h"
 
 namespace orv {
 
@@ -36,20 +34,6 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
-
-// Opens `path` for writing with `mode`, refusing to replace an existing file.
-FilePtr CreateNew(const std::string& path, mode_t mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return nullptr;
-    }
-    ::fchmod(fd, mode);
-    FilePtr file(::fdopen(fd, "wb"));
-    if (!file) {
-        ::close(fd);
-    }
-    return file;
-}
 
 bool ReadWhole(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -112,7 +96,7 @@ bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::
         *error = "cannot read the public key";
         return false;
     }
-    FilePtr privateFile = CreateNew(prefix + ".key", 0600);
+    FilePtr privateFile(platform::CreateNewFile(prefix + ".key", true));
     if (!privateFile ||
         PEM_write_PrivateKey(privateFile.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) !=
             1 ||
@@ -120,7 +104,7 @@ bool GenerateKeyPair(const std::string& prefix, std::string* publicBase64, std::
         *error = "cannot write " + prefix + ".key (it must not exist yet)";
         return false;
     }
-    FilePtr publicFile = CreateNew(prefix + ".pub", 0644);
+    FilePtr publicFile(platform::CreateNewFile(prefix + ".pub", false));
     if (!publicFile || PEM_write_PUBKEY(publicFile.get(), key.get()) != 1 ||
         std::fflush(publicFile.get()) != 0) {
         *error = "cannot write " + prefix + ".pub (it must not exist yet)";
@@ -216,7 +200,7 @@ bool WriteKeysStatement(const std::string& rootKeyPath, const KeysStatement& sta
         return false;
     }
     const std::string text = body + "signature " + Base64Encode(signature) + "\n";
-    FilePtr file = CreateNew(path, 0644);
+    FilePtr file(platform::CreateNewFile(path, false));
     if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
         std::fflush(file.get()) != 0) {
         *error = "cannot write " + path + " (it must not exist yet)";

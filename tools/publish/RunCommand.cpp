@@ -1,12 +1,8 @@
 #include "RunCommand.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <sstream>
+
+#include "platform/ProgramRun.h"
 
 namespace orv {
 
@@ -16,46 +12,16 @@ bool RunCommand(const std::vector<std::string>& argv, const std::string& logPath
         *error = "no command";
         return false;
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
+    const platform::ProgramEnd end = platform::RunProgram(argv, logPath);
+    if (!end.started) {
         *error = "cannot start " + argv[0];
         return false;
     }
-    if (child == 0) {
-        if (!logPath.empty()) {
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (log >= 0) {
-                dup2(log, STDOUT_FILENO);
-                dup2(log, STDERR_FILENO);
-                close(log);
-            }
-        }
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            *error = "lost " + argv[0];
-            return false;
-        }
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (end.exited && end.status == 0) {
         return true;
     }
     std::ostringstream text;
-    text << argv[0] << " failed (";
-    if (WIFEXITED(status)) {
-        text << "exit " << WEXITSTATUS(status);
-    } else {
-        text << "signal " << WTERMSIG(status);
-    }
-    text << ")";
+    text << argv[0] << " failed (" << (end.exited ? "exit " : "signal ") << end.status << ")";
     if (!logPath.empty()) {
         text << ", see " << logPath;
     }
@@ -64,16 +30,7 @@ bool RunCommand(const std::vector<std::string>& argv, const std::string& logPath
 }
 
 bool ProgramAvailable(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return platform::ProgramInPath(program);
 }
 
 }  // namespace orv

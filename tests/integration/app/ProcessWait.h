@@ -4,27 +4,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace orvtest {
+#include "support/WaitUntil.h"
 
-// Polls `done` until it holds or `limit` has passed.
-template <typename Pred>
-bool WaitUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
+namespace orvtest {
 
 // Exit status of a child (128 + signal when killed); kills it and fails the test
 // when it does not end within five seconds.

@@ -64,9 +64,25 @@ TEST(DurableWrite, MovedAndCopiedFilesAreFlushedBeforeTheirRename) {
     EXPECT_EQ(ReadBack(dir / "game/b.bin"), "new");
 }
 
+// An interrupted copy leaves its temporary behind; the next copy replaces it (the Windows
+// standard library refuses to copy over an existing file, even to overwrite it).
+TEST(DurableWrite, CopyReplacesATemporaryLeftByAnInterruptedCopy) {
+    orvtest::TempDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir / "a.bin", "new"));
+    ASSERT_TRUE(WriteWholeFile(dir / "b.bin", "old"));
+    ASSERT_TRUE(WriteWholeFile(dir / "b.bin.part", "half"));
+    ASSERT_TRUE(CopyFileReplacing(dir / "a.bin", dir / "b.bin"));
+    EXPECT_EQ(ReadBack(dir / "b.bin"), "new");
+    EXPECT_EQ(ReadBack(dir / "a.bin"), "new");
+    EXPECT_FALSE(fs::exists(dir / "b.bin.part"));
+}
+
 // A replaced file keeps the installed file's mode, whatever mode the download had; a
 // new file keeps the download's.
 TEST(DurableWrite, MoveKeepsTheInstalledFilesMode) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no mode bits";
+#endif
     orvtest::TempDir dir;
     const std::string downloaded = dir / "tool.new";
     const std::string installed = dir / "tool";

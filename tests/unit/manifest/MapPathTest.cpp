@@ -72,7 +72,11 @@ TEST(ResolveMapPathTest, RejectsLinksLeadingOutside) {
     const std::string base = dir / "game";
     std::filesystem::create_directories(base + "/inner");
     std::filesystem::create_directories(dir / "outside");
-    std::filesystem::create_directory_symlink(dir / "outside", base + "/escape");
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(dir / "outside", base + "/escape", linked);
+    if (linked) {
+        GTEST_SKIP() << "no folder links here (wine has none): " << linked.message();
+    }
     std::filesystem::create_directory_symlink(base + "/inner", base + "/alias");
     std::filesystem::create_symlink(dir / "outside/target", base + "/file.lnk");
     std::filesystem::create_symlink(dir / "outside/gone", base + "/inner/dir.lnk");

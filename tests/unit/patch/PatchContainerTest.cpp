@@ -75,6 +75,9 @@ TEST(PatchContainerTest, ErrorCodes) {
 }
 
 TEST(PatchContainerTest, ReadErrorsAreNotShortReads) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows C library reads a write-only stream as at its end";
+#endif
     orvtest::TempDir dir;
     // A stream opened for writing only fails every read.
     std::FILE* file = std::fopen((dir / "w").c_str(), "wb");

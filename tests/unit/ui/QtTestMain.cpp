@@ -3,8 +3,12 @@
 
 #include <QApplication>
 
+#include "support/OffscreenQt.h"
+
 int main(int argc, char** argv) {
+    orvtest::UseOffscreenQt();
     QApplication application(argc, argv);
+    orvtest::AddTestFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

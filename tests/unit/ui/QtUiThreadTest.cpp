@@ -139,9 +139,15 @@ TEST(QtStartup, OffscreenOnlyWithoutDisplayAndWithoutAChoice) {
         std::optional<std::string> platform, display, wayland;
         std::string expected;
     };
+#ifdef _WIN32
+    // Windows always has its desktop: offscreen only when asked for.
+    const std::string headless;
+#else
+    const std::string headless = "offscreen";
+#endif
     const Case cases[] = {
-        {std::nullopt, std::nullopt, std::nullopt, "offscreen"},
-        {std::nullopt, std::string(), std::string(), "offscreen"},
+        {std::nullopt, std::nullopt, std::nullopt, headless},
+        {std::nullopt, std::string(), std::string(), headless},
         {std::nullopt, std::string(":0"), std::nullopt, ""},
         {std::nullopt, std::nullopt, std::string("wayland-0"), ""},
         {std::string("xcb"), std::nullopt, std::nullopt, "xcb"},

@@ -2,16 +2,17 @@
 // confirm and cancel, the game folder, the tabs following the scroll, the links.
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include <atomic>
 
 #include "app/Messages.h"
 #include "app/WindowNames.h"
 #include "config/EnvSettings.h"
-#include "integration/app/ProcessWait.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeDir.h"
 #include "platform/WindowEndpoint.h"
+#include "support/WaitUntil.h"
 #include "ui/LinkOpener.h"
 #include "ui/NewsView.h"
 #include "ui/SettingForm.h"
@@ -333,9 +334,38 @@ TEST_F(MainFormTest, NewsViewLoadsTheDirectoryAddressAndStaysHiddenUntilLoaded) 
     form_->Refresh(flow);
     EXPECT_EQ(news->Address(), "https://d.test/a?x=1&lang=en");
     EXPECT_EQ(news->property("orvText").toString(), "https://d.test/a?x=1&lang=en");
-    // Without the web engine nothing loads: the stand-in stays hidden.
-    EXPECT_FALSE(news->WantsVisible());
     EXPECT_FALSE(news->Loaded());
+    auto* open = news->findChild<QPushButton*>("webview_open");
+    if (!NewsView::OpensInBrowser()) {
+        // The web engine not in use: nothing loads and the stand-in stays hidden.
+        EXPECT_FALSE(news->WantsVisible());
+        EXPECT_EQ(open, nullptr);
+        return;
+    }
+    // A build without the web engine offers the address to the browser instead.
+    EXPECT_TRUE(news->WantsVisible());
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isHidden());
+    EXPECT_EQ(open->text(), form_->GetToolkit()->Text("STRING_NEWS_OPEN"));
+}
+
+TEST(News, WithoutTheWebEngineTheButtonOpensTheAddressInTheBrowser) {
+    if (!NewsView::OpensInBrowser()) {
+        GTEST_SKIP() << "this build shows the news in its web view";
+    }
+    std::vector<std::string> opened;
+    NewsView view([&opened](const std::string& url) { opened.push_back(url); });
+    auto* open = view.findChild<QPushButton*>("webview_open");
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_TRUE(opened.empty()) << "no address yet";
+    view.Load("https://d.test/n?lang=de");
+    EXPECT_TRUE(view.WantsVisible());
+    open->click();
+    view.Load("");
+    EXPECT_FALSE(view.WantsVisible());
+    EXPECT_TRUE(open->isHidden());
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://d.test/n?lang=de"}));
 }
 
 }  // namespace

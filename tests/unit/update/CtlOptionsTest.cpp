@@ -12,6 +12,7 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
         CtlCommand command;
         bool yes;
         bool full = false;
+        bool help = false;
     };
     const Case cases[] = {
         {{"status"}, true, CtlCommand::kStatus, false},
@@ -29,6 +30,10 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
         {{"status", "update"}, false, CtlCommand::kNone, false},
         {{"repair", "--full"}, true, CtlCommand::kRepair, false, true},
         {{"status", "--full"}, false, CtlCommand::kNone, false},
+        // The usage alone, whatever else is there.
+        {{"--help"}, true, CtlCommand::kNone, false, false, true},
+        {{"status", "-y", "-h"}, true, CtlCommand::kNone, false, false, true},
+        {{"--help", "dance", "--dir"}, true, CtlCommand::kNone, false, false, true},
     };
     for (const Case& c : cases) {
         CtlOptions options;
@@ -39,6 +44,7 @@ TEST(CtlOptions, CommandsFlagsAndUsageErrors) {
             EXPECT_EQ(options.command, c.command);
             EXPECT_EQ(options.yes, c.yes);
             EXPECT_EQ(options.full, c.full);
+            EXPECT_EQ(options.help, c.help);
         } else {
             EXPECT_FALSE(error.empty());
         }

@@ -185,7 +185,13 @@ TEST(SpaceNeed, GameFlowReadsTheFolders) {
     const SpaceNeed need = GameSpaceNeed(flow);
     ASSERT_TRUE(need.known);
     // Downloads and results take whole blocks; each download has its record beside it.
-    EXPECT_EQ(need.fetch, (kUpdateBlockBytes - 200u) + kUpdateBlockBytes);
+#ifdef _WIN32
+    // Windows allocates a file given a length: those bytes are taken already.
+    const uint64_t wholeHeld = 1000;
+#else
+    const uint64_t wholeHeld = 0;
+#endif
+    EXPECT_EQ(need.fetch, (kUpdateBlockBytes - 200u) + (kUpdateBlockBytes - wholeHeld));
     EXPECT_EQ(need.game, need.fetch + 2 * kUpdateBlockBytes + 2 * 2 * kUpdateRecordBytes);
 }
 
