@@ -1,17 +1,21 @@
 // orv-engine-bench: downloads every file of a list with the transfer engine (five parts at
 // once, each file MD5-verified by the engine) and prints the wall time, or with --limit
-// measures the receive rate under the download speed limit for a while.
+// measures the receive rate under the download speed limit for a while, or with --figures
+// compares each speed figure and time left the engine shows with the bytes that arrived.
 //
-// Usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--no-md5]
-//                         [--limit SPEED --seconds N]
+// Usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--no-md5] [--figures]
+//                         [--limit SPEED [--seconds N [--warmup N]]]
 // LIST holds one "md5  relative/path  size" line per file. OUT_DIR must not hold earlier
 // downloads (the engine keeps files whose MD5 already matches).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,7 +40,9 @@ struct Options {
     std::string ca;
     int32_t limit = 0;
     int seconds = 20;
+    int warmUp = 15;
     bool md5 = true;
+    bool figures = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -50,13 +56,17 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->limit = std::atoi(args[++i].c_str());
         } else if (args[i] == "--seconds" && hasValue) {
             options->seconds = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--warmup" && hasValue) {
+            options->warmUp = std::atoi(args[++i].c_str());
         } else if (args[i] == "--no-md5") {
             options->md5 = false;
+        } else if (args[i] == "--figures") {
+            options->figures = true;
         } else {
             plain.push_back(args[i]);
         }
     }
-    if (plain.size() != 3 || options->seconds <= 0 || options->limit < 0) {
+    if (plain.size() != 3 || options->seconds <= 0 || options->warmUp < 0 || options->limit < 0) {
         return false;
     }
     options->base = plain[0];
@@ -98,6 +108,114 @@ void Pump(orv::DownloadEngine& engine, Done done, double limitSeconds) {
     }
 }
 
+// The events of the engine, with its speed figures handed to `onSpeed`.
+class FigureEvents : public orv::RecordOnlyEvents {
+  public:
+    std::function<void(int64_t left, int64_t speed)> onSpeed;
+    void DownloadSpeed(int64_t left, int64_t speed) override {
+        if (onSpeed) {
+            onSpeed(left, speed);
+        }
+    }
+};
+
+// Every figure the engine shows beside the rate that really arrived over the three
+// seconds before it, and what the transfers' own samples gave (their mean times the
+// running parts, as figures were once made).
+class FigureCheck {
+  public:
+    FigureCheck(orv::DownloadEngine& engine, FigureEvents& events) : engine_(engine) {
+        events.onSpeed = [this](int64_t left, int64_t speed) { OnFigure(left, speed); };
+    }
+    // Every transfer sample: also notes the bytes received so far (a pump can take long
+    // while transfers end, so notes between pumps alone would lie far apart).
+    void Sample(double sample) {
+        samples_.push_back(sample);
+        if (samples_.size() > 60) {
+            samples_.pop_front();
+        }
+        Note();
+    }
+    // Notes the bytes received so far, at most every 10 ms.
+    void Note() {
+        const double now = SecondsSince(start_);
+        if (arrived_.empty() || now - arrived_.back().first >= 0.01) {
+            arrived_.emplace_back(now, engine_.Files().ReceivedBytes());
+        }
+    }
+    void Print() const {
+        std::vector<double> shown;
+        std::vector<double> old;
+        int rises = 0;
+        int64_t highestRise = 0;
+        int beyond = 0;
+        for (size_t i = 0; i < figures_.size(); ++i) {
+            shown.push_back(figures_[i].shown / figures_[i].real);
+            beyond += shown.back() < 0.9 || shown.back() > 1.1;
+            old.push_back(figures_[i].old / figures_[i].real);
+            if (i > 0 && figures_[i].left > figures_[i - 1].left) {
+                ++rises;
+                highestRise = std::max(highestRise, figures_[i].left - figures_[i - 1].left);
+            }
+        }
+        std::printf(
+            "%zu figures; shown/real %s, %d beyond a tenth; samples x parts/real %s; time left "
+            "rose %d times, at most %lld s\n",
+            figures_.size(), Spread(shown).c_str(), beyond, Spread(old).c_str(), rises,
+            static_cast<long long>(highestRise));
+    }
+
+  private:
+    struct Figure {
+        double shown, real, old;
+        int64_t left;
+    };
+    void OnFigure(int64_t left, int64_t speed) {
+        const double now = SecondsSince(start_);
+        const double received = double(engine_.Files().ReceivedBytes());
+        // The count three seconds ago, between the two notes around that moment.
+        for (size_t i = arrived_.size(); i-- > 0;) {
+            const auto& [at, bytes] = arrived_[i];
+            if (now - at < 3.0) {
+                continue;
+            }
+            const auto& [nextAt, nextBytes] =
+                i + 1 < arrived_.size() ? arrived_[i + 1] : std::make_pair(now, int64_t(received));
+            const double then = double(bytes) + double(nextBytes - bytes) * (now - 3.0 - at) /
+                                                    std::max(1e-9, nextAt - at);
+            const double real = (received - then) / 3.0;
+            if (real > 0) {
+                figures_.push_back({double(speed), real, OldFigure(), left});
+            }
+            return;
+        }
+    }
+    double OldFigure() const {
+        int64_t sum = 0;
+        for (double sample : samples_) {
+            sum += int64_t(sample);
+        }
+        const int64_t parts = std::max<int64_t>(1, int64_t(engine_.Files().ActiveCount()));
+        return samples_.empty() ? 0 : double(sum / int64_t(samples_.size()) * parts);
+    }
+    static std::string Spread(std::vector<double> values) {
+        if (values.empty()) {
+            return "-";
+        }
+        std::sort(values.begin(), values.end());
+        char text[96];
+        std::snprintf(text, sizeof(text), "min %.3f median %.3f max %.3f", values.front(),
+                      values[values.size() / 2], values.back());
+        return text;
+    }
+
+    orv::DownloadEngine& engine_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::deque<double> samples_;
+    std::deque<std::pair<double, int64_t>> arrived_;
+    std::vector<Figure> figures_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +224,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: orv-engine-bench BASE_URL LIST OUT_DIR [--ca FILE] [--no-md5] "
-                     "[--limit SPEED --seconds N]\n");
+                     "[--figures] [--limit SPEED [--seconds N [--warmup N]]]\n");
         return 2;
     }
     if (!ReadList(options.list, &entries)) {
@@ -122,7 +240,7 @@ int main(int argc, char** argv) {
     settings.caBundle = options.ca;
     settings.downloadLimit = orv::TransferRateLimit(options.limit > 0, options.limit);
 
-    orv::RecordOnlyEvents events;
+    FigureEvents events;
     orv::DownloadEngine engine(events);
     engine.Initialize(settings);
     engine.Addresses().SetDownloadAddresses({options.base});
@@ -143,33 +261,54 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %d %s\n", url.c_str(), code, message.c_str());
         }
     };
+    FigureCheck check(engine, events);
+    if (options.figures) {
+        engine.ResetSpeedStats();
+        batch->speedSample = [&](double sample) {
+            check.Sample(sample);
+            engine.AddSpeedSample(sample);
+        };
+    }
     const auto start = std::chrono::steady_clock::now();
     for (const Entry& entry : entries) {
         engine.Files().DownloadFile(entry.path, "files/" + entry.path, options.md5 ? entry.md5 : "",
                                     entry.size, batch);
     }
-    if (options.limit > 0) {
-        // The engine paces each transfer with its own receive budget; the first moments
+    if (options.limit > 0 && !options.figures) {
+        // The engine paces all its transfers from one receive budget; the first moments
         // (connections, first bursts) are left out and only what arrives after the
-        // transfers have settled is counted.
-        const double warmUp = 15.0;
+        // transfers have settled is counted, with the most parts seen running at once.
         Pump(
-            engine, [] { return false; }, warmUp);
-        const int64_t before = engine.Files().DownloadedBytes();
+            engine, [] { return false; }, double(options.warmUp));
+        const int64_t before = engine.Files().ReceivedBytes();
         const auto measureStart = std::chrono::steady_clock::now();
+        size_t parts = 0;
         Pump(
-            engine, [] { return false; }, options.seconds);
+            engine,
+            [&] {
+                parts = std::max(parts, engine.Files().ActiveCount());
+                return false;
+            },
+            options.seconds);
         const double seconds = SecondsSince(measureStart);
-        const double rate = double(engine.Files().DownloadedBytes() - before) / seconds;
+        const double rate = double(engine.Files().ReceivedBytes() - before) / seconds;
         const double target = double(options.limit) * 1020.0;
-        std::printf("limit %d: %.0f B/s over %.1f s, %.3f x %.0f B/s\n", options.limit, rate,
-                    seconds, rate / target, target);
+        std::printf("limit %d, %zu parts: %.0f B/s over %.1f s, %.3f x %.0f B/s\n", options.limit,
+                    parts, rate, seconds, rate / target, target);
         engine.Shutdown();
         return 0;
     }
     Pump(
-        engine, [&] { return finished == entries.size(); }, 3600.0);
+        engine,
+        [&] {
+            check.Note();
+            return finished == entries.size();
+        },
+        3600.0);
     const double seconds = SecondsSince(start);
+    if (options.figures) {
+        check.Print();
+    }
     engine.Shutdown();
     std::printf("%zu files, %lld bytes, %zu failed, %.2f s\n", entries.size(),
                 static_cast<long long>(total), failed, seconds);

@@ -108,7 +108,7 @@ measure "HTTPS+HTTP/2: curl --http2 --parallel-max 5 + md5sum" bash -c \
   "curl -sSf --http2 --cacert '$ca' --parallel --parallel-max 5 --create-dirs -K '$work/curl.https' && md5sum --quiet -c '$work/md5sums'"
 fi
 
-# The limit check: five transfers of the largest file at 1024 x 204 B/s each.
+# The limit check: the largest file (five parts) under 1024 x 1020 B/s for the whole engine.
 rm -rf "$work/out"
 largest=$(sort -k3 -n "$list" | tail -1)
 echo "$largest" >"$work/largest.list"

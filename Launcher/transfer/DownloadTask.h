@@ -7,7 +7,6 @@
 #include <string>
 
 #include "transfer/FileBatch.h"
-#include "transfer/ReceivePacer.h"
 
 namespace orv {
 
@@ -51,9 +50,8 @@ struct DownloadTask {
     bool answerFits = false;
     int32_t skipLeft = 0;
 
-    // The receive budget under a speed limit, and whether the write path paused the
-    // transfer because the budget was spent (Update resumes it once time refilled it).
-    ReceivePacer pacer;
+    // Whether the write path paused the transfer because the engine's receive budget
+    // was spent (Update resumes it once time refilled it).
     bool pacedPause = false;
 
     // Whether the player paused the batch during this attempt: a failure of such an

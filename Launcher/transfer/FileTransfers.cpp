@@ -37,6 +37,7 @@ void FileTransfers::Start(const TransferSettings& settings) {
     mode_ = 0;
     currentTick_ = 0;
     pacedPauses_ = 0;
+    pacer_.SetRate(limits_[0], RawTick());
     AddPooledHandles();
 }
 
@@ -111,6 +112,7 @@ TransferProgress FileTransfers::Progress() const {
     progress.running = ActiveCount();
     progress.totalBytes = totalBytes_;
     progress.doneBytes = downloadedBytes_;
+    progress.receivedBytes = receivedBytes_;
     return progress;
 }
 
@@ -172,7 +174,9 @@ void FileTransfers::CancelAll(int32_t mode) {
     totalBytes_ = 0;
     downloadedBytes_ = 0;
     lastProgressTick_ = 0;
+    receivedBytes_ = 0;
     mode_ = mode;
+    pacer_.SetRate(RateLimitOfMode(mode_), RawTick());
 }
 
 bool FileTransfers::SetSpeedLimit(int32_t mode, int64_t bytesPerSecond) {
@@ -183,12 +187,8 @@ bool FileTransfers::SetSpeedLimit(int32_t mode, int64_t bytesPerSecond) {
     if (mode != mode_) {
         return false;
     }
-    const uint32_t now = RawTick();
-    std::lock_guard<std::mutex> lock(activeLock_);
-    for (const TaskPtr& task : active_) {
-        // A paused transfer is resumed by the next Pump when the new rate allows it.
-        task->pacer.SetRate(bytesPerSecond, now);
-    }
+    // Transfers the budget paused are resumed by the next Pump when the new rate allows.
+    pacer_.SetRate(bytesPerSecond, RawTick());
     return true;
 }
 

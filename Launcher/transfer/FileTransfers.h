@@ -23,6 +23,7 @@
 #include "transfer/FileBatch.h"
 #include "transfer/Md5Verifier.h"
 #include "transfer/PartRange.h"
+#include "transfer/ReceivePacer.h"
 #include "transfer/SpeedFigures.h"
 #include "transfer/TransferEvents.h"
 #include "transfer/TransferSettings.h"
@@ -79,9 +80,9 @@ class FileTransfers {
     // Drops every task and counter and sets the speed-limit mode. Resume records stay.
     void CancelAll(int32_t mode);
     int32_t Mode() const { return mode_; }
-    // The limit of `mode` becomes `bytesPerSecond` (0 or less: none) for parts started
-    // from now on; when `mode` is the current mode the running transfers take it at
-    // once and the result is true.
+    // The limit of `mode` becomes `bytesPerSecond` (0 or less: none), one budget for all
+    // the parts of that mode together; when `mode` is the current mode the running
+    // transfers take it at once and the result is true.
     bool SetSpeedLimit(int32_t mode, int64_t bytesPerSecond);
     // Whether file requests carry "?t=TICK" (from the directory answer).
     void SetWebExtraParam(bool on) { webExtraParam_ = on; }
@@ -91,6 +92,8 @@ class FileTransfers {
     size_t WaitingCount() const { return waiting_.size(); }
     // How often a spent receive budget paused a transfer since Start.
     uint64_t PacedPauses() const { return pacedPauses_; }
+    // Bytes received from servers since the last CancelAll (not those already on disk).
+    int64_t ReceivedBytes() const { return receivedBytes_; }
 
   private:
     ThreadCheck thread_;  // bound by Start, released by Stop
@@ -165,7 +168,10 @@ class FileTransfers {
     // Worker thread, and every field below unless it says otherwise.
     bool paused_ = false;
     int32_t mode_ = 0;
-    int64_t limits_[2] = {0, 0};  // per-transfer limits of modes 0 and 1
+    int64_t limits_[2] = {0, 0};  // engine-wide limits of modes 0 and 1
+    // The receive budget of the current mode's limit, shared by every running part.
+    ReceivePacer pacer_;
+    size_t nextResume_ = 0;  // rotates the first part resumed from the budget
     bool webExtraParam_ = false;
     std::string caBundle_;
     int32_t partTimeoutSeconds_ = 240;
@@ -197,6 +203,7 @@ class FileTransfers {
 
     int64_t totalBytes_ = 0;
     int64_t downloadedBytes_ = 0;
+    int64_t receivedBytes_ = 0;
     uint32_t currentTick_ = 0;
     uint32_t lastProgressTick_ = 0;
 };

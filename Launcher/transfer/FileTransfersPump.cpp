@@ -44,13 +44,15 @@ std::FILE* OpenForUpdate(const std::string& path) {
 }
 
 // A part gets `base` seconds (240), or under a limit twice the time its open bytes take
-// at that rate (a slow limit would otherwise time out every attempt of a 32 MiB part).
+// at its share of the engine's rate when every part runs (a slow limit would otherwise
+// time out every attempt of a 32 MiB part).
 long PartTimeoutSeconds(const DownloadTask& task, int64_t limit, int32_t base) {
     if (limit <= 0) {
         return base;
     }
+    const int64_t share = std::max<int64_t>(1, limit / int64_t(kMaxRunning));
     const int64_t open = std::max<int64_t>(0, int64_t(task.end) - task.begin + 1);
-    return long(std::max<int64_t>(base, 2 * open / limit + 60));
+    return long(std::max<int64_t>(base, 2 * open / share + 60));
 }
 
 }  // namespace
@@ -320,12 +322,12 @@ bool FileTransfers::StartTask(DownloadTask& task, std::string* error) {
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
-        // The engine paces limited transfers itself (ReceivePacer): libcurl's own limit
-        // averages over the whole transfer and lets bursts through on fast links. Small
-        // blocks keep the pacing fine-grained.
-        task.pacer.SetRate(limit, RawTick());
+        // The engine paces limited transfers itself, all parts from one budget
+        // (ReceivePacer): libcurl's own limit is per transfer, averages over the whole
+        // transfer and lets bursts through on fast links. Small blocks keep the pacing
+        // fine-grained.
         if (limit > 0) {
-            // The limit a part starts under, so a changed setting can be followed.
+            // The engine's limit a part starts under, so a changed setting can be followed.
             WriteTrace(task.urlPath + ":rate limit:" + std::to_string(limit) + "\n");
         }
         task.pacedPause = false;
@@ -351,24 +353,35 @@ void FileTransfers::ResumePacedTransfers() {
     if (paused_) {
         return;
     }
-    const uint32_t now = RawTick();
-    std::vector<void*> ready;
+    pacer_.Refill(RawTick());
+    std::vector<void*> held;
     {
         std::lock_guard<std::mutex> lock(activeLock_);
         for (const TaskPtr& task : active_) {
-            if (!task->pacedPause) {
-                continue;
-            }
-            task->pacer.Refill(now);
-            if (task->pacer.MayReceive()) {
-                task->pacedPause = false;
-                ready.push_back(task->handle);
+            if (task->pacedPause) {
+                held.push_back(task->handle);
             }
         }
     }
-    // Resuming hands the held block to the write path at once, which looks up the
-    // running list itself: no lock here.
-    for (void* handle : ready) {
+    if (held.empty()) {
+        return;
+    }
+    // Each round starts with the next held part, so the parts share the budget evenly.
+    const size_t first = nextResume_++ % held.size();
+    for (size_t i = 0; i < held.size() && pacer_.MayReceive(); ++i) {
+        void* handle = held[(first + i) % held.size()];
+        {
+            std::lock_guard<std::mutex> lock(activeLock_);
+            auto found = std::find_if(active_.begin(), active_.end(),
+                                      [&](const TaskPtr& task) { return task->handle == handle; });
+            if (found == active_.end() || !(*found)->pacedPause) {
+                continue;
+            }
+            (*found)->pacedPause = false;
+        }
+        // Resuming hands the held block to the write path at once, which spends the
+        // budget (or pauses the transfer again) and looks up the running list itself:
+        // no lock here.
         curl_easy_pause(handle, CURLPAUSE_CONT);
     }
 }

@@ -352,15 +352,16 @@ size_t FileTransfers::Write(DownloadTask& task, const char* data, size_t size) {
         // its status; a success answer of the wrong range aborts the transfer.
         return (status == 200 || status == 206) ? 0 : size;
     }
-    // Under a limit a spent budget pauses the transfer; libcurl keeps the block and
-    // hands it over again when Update resumes the transfer.
-    task.pacer.Refill(RawTick());
-    if (!task.pacer.MayReceive()) {
+    // Under a limit a spent budget (shared by every running part) pauses the transfer;
+    // libcurl keeps the block and hands it over again when Update resumes the transfer.
+    pacer_.Refill(RawTick());
+    if (!pacer_.MayReceive()) {
         task.pacedPause = true;
         ++pacedPauses_;
         return CURL_WRITEFUNC_PAUSE;
     }
-    task.pacer.Spend(size);
+    pacer_.Spend(size);
+    receivedBytes_ += int64_t(size);
     if (task.skipLeft > 0) {
         // Bytes before the part in a whole-file answer: received, not written.
         const size_t skipped = std::min(size, size_t(task.skipLeft));

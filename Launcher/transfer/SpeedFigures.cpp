@@ -12,15 +12,14 @@ namespace {
 constexpr size_t kMaxSamples = 60;
 constexpr size_t kSamplesForLowest = 30;
 constexpr int64_t kLowestSpeedStart = 100000000000;
-
-// A sample as whole bytes a second: negative and non-numbers count as 0, and anything
-// beyond a petabyte a second is not a speed.
-int64_t SampleBytes(double sample) {
-    if (!(sample > 0)) {
-        return 0;
-    }
-    return int64_t(std::min(sample, 1e15));
-}
+// The speed shown is what arrived over the last three seconds; the time left is worked
+// out from the last ten, so a short burst or stall does not move it.
+constexpr uint64_t kSpeedSpanMs = 3000;
+constexpr uint64_t kTimeLeftSpanMs = 10000;
+constexpr uint64_t kMinSpanMs = 1000;
+// The time left counts down while the estimate stays within a tenth (at least two
+// seconds) of it.
+constexpr int64_t kTimeLeftSlackMs = 2000;
 
 std::string Fixed3(double value) {
     char text[64];
@@ -31,34 +30,36 @@ std::string Fixed3(double value) {
 }  // namespace
 
 SpeedFigures::SpeedFigures(TransferEvents& events)
-    : events_(events), clock_(&platform::TickMs), lowest_(kLowestSpeedStart) {}
+    : events_(events),
+      clock_(&platform::TickMs),
+      received_(kTimeLeftSpanMs),
+      lowest_(kLowestSpeedStart) {}
 
 int64_t SpeedFigures::ElapsedSeconds() const {
     const uint64_t now = clock_();
     return now > batchStartMs_ ? int64_t((now - batchStartMs_) / 1000) : 0;
 }
 
-void SpeedFigures::AddSample(double bytesPerSecond, const TransferProgress& progress) {
-    samples_.push_back(bytesPerSecond);
-    while (samples_.size() > kMaxSamples) {
-        samples_.pop_front();
-    }
+void SpeedFigures::AddSample(double, const TransferProgress& progress) {
+    samples_ = std::min(samples_ + 1, kMaxSamples);
     const uint64_t now = clock_();
-    if (progress.paused || (now >= lastSpeedMs_ && now - lastSpeedMs_ < 1000)) {
+    if (progress.paused) {
         return;
     }
-    lastSpeedMs_ = now;
-    const int64_t running = std::max<int64_t>(1, int64_t(progress.running));
-    int64_t sum = 0;
-    for (double sample : samples_) {
-        sum += SampleBytes(sample);
+    received_.Add(now, progress.receivedBytes);
+    if (now >= lastSpeedMs_ && now - lastSpeedMs_ < 1000) {
+        return;
     }
-    const int64_t speed = sum / int64_t(samples_.size()) * running;
-    const int64_t remaining = (progress.totalBytes >= progress.doneBytes && speed > 0)
-                                  ? (progress.totalBytes - progress.doneBytes) / speed
+    const int64_t speed = received_.Rate(kSpeedSpanMs, kMinSpanMs);
+    if (speed < 0) {
+        return;  // not a second of figures yet
+    }
+    lastSpeedMs_ = now;
+    const int64_t remaining = progress.totalBytes >= progress.doneBytes
+                                  ? SteadyTimeLeft(progress.totalBytes - progress.doneBytes, now)
                                   : 0;
     current_ = speed;
-    if (speed < lowest_ && samples_.size() > kSamplesForLowest) {
+    if (speed < lowest_ && samples_ > kSamplesForLowest) {
         lowest_ = speed;
         lowestLocation_ = lastSampledPath_;
     }
@@ -69,7 +70,37 @@ void SpeedFigures::AddSample(double bytesPerSecond, const TransferProgress& prog
     events_.DownloadSpeed(remaining, speed);
 }
 
+int64_t SpeedFigures::SteadyTimeLeft(int64_t bytesLeft, uint64_t now) {
+    const int64_t rate = received_.Rate(kTimeLeftSpanMs, kMinSpanMs);
+    if (rate <= 0 || bytesLeft <= 0) {
+        leftMs_ = -1;
+        return 0;
+    }
+    // Milliseconds, computed so that no product leaves 64 bits.
+    const int64_t estimate = bytesLeft / rate * 1000 + bytesLeft % rate * 1000 / rate;
+    int64_t shown = estimate;
+    if (leftMs_ >= 0) {
+        const int64_t counted = leftMs_ - int64_t(now - leftAtMs_);
+        const int64_t slack = std::max(kTimeLeftSlackMs, counted / 10);
+        if (counted > 0 && estimate >= counted - slack && estimate <= counted + slack) {
+            shown = counted;
+        }
+    }
+    leftMs_ = shown;
+    leftAtMs_ = now;
+    return (shown + 500) / 1000;
+}
+
+void SpeedFigures::ClearSamples() {
+    samples_ = 0;
+    received_.Clear();
+    leftMs_ = -1;
+}
+
 void SpeedFigures::Reset() {
+    // The figures start again from what arrives from now on (after a pause, say).
+    received_.Clear();
+    leftMs_ = -1;
     current_ = 0;
     lowest_ = kLowestSpeedStart;
     highest_ = 0;
@@ -85,7 +116,7 @@ SpeedStats SpeedFigures::Stats() const {
     stats.highest = highest_;
     stats.bytesAtLastSpeed = bytesAtLastSpeed_;
     stats.lowestLocation = lowestLocation_;
-    stats.samples = samples_.size();
+    stats.samples = samples_;
     return stats;
 }
 

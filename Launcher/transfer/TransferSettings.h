@@ -20,18 +20,18 @@ struct TransferSettings {
     std::string caBundle;
     // Whether file requests carry "?t=TICK" (the directory answer may change it later).
     bool useWebExtraParam = false;
-    // Per-transfer receive limits in bytes a second of the two speed-limit modes
-    // (0 downloads, 1 pre-download); 0 or less: none.
+    // Receive limits in bytes a second of the two speed-limit modes (0 downloads,
+    // 1 pre-download), each for all the running parts together; 0 or less: none.
     int64_t downloadLimit = 0;
     int64_t preDownloadLimit = 0;
     // Time-out of one attempt of an unlimited part, in seconds (tests shorten it).
     int32_t partTimeoutSeconds = 240;
 };
 
-// Per-transfer receive limit of a speed-limit setting in bytes a second: speed value x
-// 204 when its flag is on, else 0 (no limit).
+// The engine's receive limit of a speed-limit setting in bytes a second: speed value x
+// 1020 (what five parts of 204 each add up to) when its flag is on, else 0 (no limit).
 inline int64_t TransferRateLimit(bool limitOn, int32_t speedValue) {
-    return limitOn ? int64_t(speedValue) * 204 : 0;
+    return limitOn ? int64_t(speedValue) * 1020 : 0;
 }
 
 }  // namespace orv

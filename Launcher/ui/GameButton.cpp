@@ -26,10 +26,17 @@ GameButtonRow GameButtonFor(const GameButtonFacts& facts) {
         row.page = checkOrDownload;
         return row;
     }
+    if (facts.gameRunning) {
+        // Nothing to start or update while the client runs; the button says so.
+        row.textId = "STRING_GAME_RUNNING";
+        return row;
+    }
     row.enabled = true;
     if (facts.downloadInterrupted) {
         row.textId = "STRING_DOWNLOAD_CONTINUE";
         row.autoStart = GameAutoStart::kContinue;
+        row.page = kAssetPageDownload;
+        row.downloadStopped = true;
     } else if (!facts.clientExists) {
         row.textId = "STRING_GET_GAME";
         row.page = kAssetPageSetup;

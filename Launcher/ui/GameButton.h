@@ -13,6 +13,7 @@ struct GameButtonFacts {
     bool downloadInterrupted = false;  // a game update stopped half-way
     bool remoteDiffers = false;        // the remote game version is known and differs
     bool transfersPaused = false;
+    bool gameRunning = false;  // a game client runs
 };
 
 // Which automatic start the row asks for (each still has its own conditions).
@@ -30,6 +31,8 @@ struct GameButtonRow {
     bool enabled = false;
     int page = kAssetPageNone;
     GameAutoStart autoStart = GameAutoStart::kNone;
+    // The download page shows a stopped download (its figures and a continue button).
+    bool downloadStopped = false;
 };
 
 GameButtonRow GameButtonFor(const GameButtonFacts& facts);

@@ -145,7 +145,11 @@ void MainForm::BuildAssetPages() {
     if (assets_ == nullptr) {
         return;
     }
-    auto* download = new TabAssetDownload(context_);
+    // A stopped download's continue button does what the game button's continue does.
+    auto* download = new TabAssetDownload(context_, [this] {
+        ReportClick("STRING_DOWNLOAD_CONTINUE");
+        context_.StartGameUpdate(true, true);
+    });
     auto* check = new TabAssetCheck;
     pages_ = {new TabAsset, new TabAssetSetup(context_, [this] { OpenSetupPath(); }), download,
               check};
@@ -223,6 +227,7 @@ void MainForm::UpdateGameButton() {
     facts.remoteDiffers =
         !flow_.remoteGameVersion.empty() && flow_.remoteGameVersion != flow_.gameVersion;
     facts.transfersPaused = transfersPaused_;
+    facts.gameRunning = gameRunning_;
     const GameButtonRow row = GameButtonFor(facts);
     if (!row.textId.empty()) {
         const QString id = QString::fromStdString(row.textId);
@@ -237,6 +242,7 @@ void MainForm::UpdateGameButton() {
     if (downloadPage_ != nullptr) {
         downloadPage_->SetLauncherUpdate(LauncherFlowBusy(flow_.stateId, flow_.stateKind));
         downloadPage_->SetPaused(transfersPaused_);
+        downloadPage_->SetStopped(row.downloadStopped);
     }
     if (TabAsset* page = CurrentPage()) {
         page->RefreshPage();
@@ -244,6 +250,14 @@ void MainForm::UpdateGameButton() {
     FitGameButtonText();
     UpdateTray();
     AutoStart(row.autoStart);
+}
+
+void MainForm::FollowGameClient() {
+    const bool running = GameRunning();
+    if (running != gameRunning_) {
+        gameRunning_ = running;
+        UpdateGameButton();
+    }
 }
 
 void MainForm::FitGameButtonText() {

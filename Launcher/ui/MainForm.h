@@ -106,6 +106,8 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void BuildAssetPages();
     void ApplyTitles();
     void UpdateGameButton();
+    // The UI tick: the game button follows the game client's start and end.
+    void FollowGameClient();
     void FitGameButtonText();
     void AutoStart(GameAutoStart start);
     void OnGameClick();
@@ -151,6 +153,7 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     FlowSnapshot flow_;             // the last snapshot the flow posted
     std::string pausedTextId_;      // the game button's text id while paused
     bool transfersPaused_ = false;  // as the engine last reported
+    bool gameRunning_ = false;      // a game client held its instance lock at the last tick
     int openBoxes_ = 0;             // message boxes open over this window
     bool boxShownThisRun_ = false;  // a message box was shown in this run
     int64_t showMainCount_ = 0;     // MSG_SHOW_MAIN handled (a test aid)

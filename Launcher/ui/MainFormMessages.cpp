@@ -80,6 +80,7 @@ LParam MainForm::Answer(uint32_t code, WParam wParam, LParam lParam, const std::
             if (preDlc_) {
                 preDlc_->Tick();
             }
+            FollowGameClient();
             return 0;
         case MSG_GAME_PING:
             context_.SendToGame(MSG_GAME_PING, 0, 0);

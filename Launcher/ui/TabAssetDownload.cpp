@@ -34,7 +34,12 @@ void TabAssetDownload::InitPage() {
     }
     if (control_ != nullptr) {
         // The button waits for the engine's answer before it takes another press.
+        // A stopped download's button continues it, as the game button does.
         control_->AttachEvent(uikit::EventType::kClick, [this](uikit::Control* sender) {
+            if (stopped_) {
+                resume_();
+                return false;
+            }
             sender->SetEnabled(false);
             context_.PauseTransfers();
             return false;
@@ -63,13 +68,24 @@ void TabAssetDownload::RefreshPage() {
     }
     if (control_ != nullptr) {
         control_->SetVisible(true);
+        ShowControl(paused_ || stopped_);
     }
-    // A paused download keeps showing where it stopped.
-    if (paused_) {
+    // A paused or stopped download keeps showing where it stopped.
+    if (paused_ || stopped_) {
         ShowInfo();
-        ShowSpeed();
         ShowTime();
     }
+    if (paused_) {
+        ShowSpeed();
+    }
+}
+
+void TabAssetDownload::SetStopped(bool stopped) {
+    // A pause pressed just before the download stopped waits for no answer any more.
+    if (stopped && !stopped_ && control_ != nullptr) {
+        control_->SetEnabled(true);
+    }
+    stopped_ = stopped;
 }
 
 void TabAssetDownload::DownloadSize(int64_t total, int64_t done) {
@@ -100,20 +116,23 @@ void TabAssetDownload::DownloadPaused(bool paused) {
         return;
     }
     control_->SetEnabled(true);
+    ShowControl(paused);
+    // A refresh may have come between the press and this answer and emptied the texts;
+    // the paused download shows where it stopped, and says so in place of the time left.
+    ShowInfo();
+    ShowTime();
+    if (paused && speed_ != nullptr) {
+        speed_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_SPEED"), "0.00KB"));
+    }
+}
+
+void TabAssetDownload::ShowControl(bool continueLook) {
+    // The class would reset the size the layout gave the button.
     const int width = control_->FixedWidth();
     const int height = control_->FixedHeight();
-    control_->ApplyClass(paused ? "btn_continue" : "btn_pause");
+    control_->ApplyClass(continueLook ? "btn_continue" : "btn_pause");
     control_->SetFixedWidth(width);
     control_->SetFixedHeight(height);
-    if (paused) {
-        // A refresh may have come between the press and this answer and emptied the
-        // texts; the paused download shows where it stopped.
-        ShowInfo();
-        ShowTime();
-        if (speed_ != nullptr) {
-            speed_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_SPEED"), "0.00KB"));
-        }
-    }
 }
 
 void TabAssetDownload::CheckProgress(int32_t percent) {
@@ -142,7 +161,14 @@ void TabAssetDownload::ShowSpeed() {
 }
 
 void TabAssetDownload::ShowTime() {
-    if (time_ != nullptr) {
+    if (time_ == nullptr) {
+        return;
+    }
+    if (stopped_) {
+        time_->SetTextId("STRING_DOWNLOAD_STOPPED");
+    } else if (paused_) {
+        time_->SetTextId("STRING_DOWNLOAD_PAUSED_TIME");
+    } else {
         time_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_TIME"), ClockText(remaining_)));
     }
 }

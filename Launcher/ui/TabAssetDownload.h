@@ -1,7 +1,9 @@
 #pragma once
-// The asset band's download page: what has arrived of how much, the time left, the
-// speed, the progress bar and the pause button. UI thread only.
+// The asset band's download page: what has arrived of how much, the time left (or that
+// the download is paused or stopped), the speed, the progress bar and the pause button
+// (a continue button while stopped). UI thread only.
 #include <cstdint>
+#include <functional>
 
 #include "ui/TabAsset.h"
 
@@ -13,8 +15,10 @@ namespace orv {
 
 class TabAssetDownload : public TabAsset {
   public:
-    // `context` outlives the page (language index, the pause request).
-    explicit TabAssetDownload(AppContext& context) : context_(context) {}
+    // `context` outlives the page (language index, the pause request); `resume` continues
+    // a stopped download.
+    TabAssetDownload(AppContext& context, std::function<void()> resume)
+        : context_(context), resume_(std::move(resume)) {}
     void InitPage() override;
     void ReleasePage() override;
     void RefreshPage() override;
@@ -23,6 +27,9 @@ class TabAssetDownload : public TabAsset {
     void SetLauncherUpdate(bool launcher) { launcherUpdate_ = launcher; }
     // Whether the transfers are paused now (for RefreshPage).
     void SetPaused(bool paused) { paused_ = paused; }
+    // Whether the page shows a download that stopped (a failure the player did not
+    // retry): its last figures stay and the button continues it (for RefreshPage).
+    void SetStopped(bool stopped);
 
     void DownloadSize(int64_t total, int64_t done);
     void DownloadSpeed(double bytesPerSecond, int32_t remainingSeconds);
@@ -37,8 +44,10 @@ class TabAssetDownload : public TabAsset {
     void ShowInfo();
     void ShowSpeed();
     void ShowTime();
+    void ShowControl(bool continueLook);
 
     AppContext& context_;
+    std::function<void()> resume_;
     uikit::Label* info_ = nullptr;
     uikit::Label* time_ = nullptr;
     uikit::Label* speed_ = nullptr;
@@ -51,6 +60,7 @@ class TabAssetDownload : public TabAsset {
     int32_t remaining_ = 0;
     bool launcherUpdate_ = false;
     bool paused_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace orv

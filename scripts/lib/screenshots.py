@@ -23,7 +23,12 @@ SHOTS = {
     "optionsbox-close": "the first close: hide to the tray or exit (composed, owner behind)",
     "main-download": "the installation downloading: sizes, time left, speed, pause button, "
                      "the game button disabled",
-    "main-download-paused": "the same after pause: play button, speed 0, game button \"paused\"",
+    "main-download-paused": "the same after pause: \"download paused\" in place of the time left, "
+                            "sizes and percent kept, play button, speed 0, game button \"paused\"",
+    "main-download-stopped": "the download failed and the error was cancelled: sizes and percent "
+                             "kept, \"download stopped\", the continue button beside the bar",
+    "main-running": "the game client runs: the game button disabled, \"running\" (the window "
+                    "saved while hidden behind the game)",
     "msgbox-close-confirm": "close during the download: confirm and cancel with exchanged looks "
                             "(composed)",
     "msgbox-error": "the directory service unreachable: the error with its detail and retry "
@@ -162,6 +167,37 @@ def error_shots(args, language):
         launcher.stop()
 
 
+def stopped_and_running_shots(args, language):
+    """An installation whose server goes away: the error cancelled, the stopped download;
+    continued from its button once the server is back, then the running game."""
+    settings = {"languageType": 0, "gamePath": "", "closeToHide": False, "autoUpdate": False,
+                "downloadLimit": True, "downloadSpeed": 150, "predlcLimit": False,
+                "predlcSpeed": 4096, "automaticStart": False}
+    launcher = Launcher(args["work"], args["exe"], args["base"], language, settings)
+    ui = launcher.ui
+    page = {"in": "tab_asset_download"}
+    serve = [args["publish"], "serve", args["cdn"], "--http-port", args["http"],
+             "--https-port", args["https"]]
+    try:
+        game_button_ready(ui, "STRING_GET_GAME")
+        ui.must("click", window="Launcher", control="btn_game")
+        ui.wait("download progress",
+                lambda: (ui.read("Launcher", "progress", **page).get("value") or 0) > 0)
+        subprocess.run([args["publish"], "stop", args["cdn"]], check=True,
+                       stdout=subprocess.DEVNULL)
+        ui.wait_window("MsgBox", timeout=180.0)
+        ui.must("click", window="MsgBox", control="btn_no")
+        ui.wait_window("MsgBox", shown=False)
+        game_button_ready(ui, "STRING_DOWNLOAD_CONTINUE")
+        shot(ui, args["out"], "main-download-stopped", language, "Launcher")
+        subprocess.run(serve, check=True, stdout=subprocess.DEVNULL)
+        ui.must("click", window="Launcher", control="btn_download_ctrl", **page)
+        ui.wait_text("Launcher", "btn_game", "STRING_GAME_RUNNING", timeout=120.0)
+        shot(ui, args["out"], "main-running", language, "Launcher")
+    finally:
+        launcher.stop()
+
+
 # Pictures the offscreen test MainFormShots adds, in every language.
 BUILT_SHOTS = {
     "main-check": "checking the game files: the check page",
@@ -244,6 +280,7 @@ def main():
         first_run_shots(args, language)
         download_shots(args, language)
         error_shots(args, language)
+        stopped_and_running_shots(args, language)
     write_readme(out)
 
 

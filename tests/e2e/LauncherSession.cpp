@@ -95,6 +95,10 @@ void LauncherSession::TearDown() {
     StopServing();
 }
 
+void LauncherSession::WriteNoiseFile(const std::string& path, std::size_t size, unsigned seed) {
+    WriteNoise(path, size, seed);
+}
+
 std::string LauncherSession::MakeBuild(const std::string& version, int variant) {
     const std::string build = root_ / ("builds/" + version);
     fs::create_directories(build);

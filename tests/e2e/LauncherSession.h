@@ -32,6 +32,8 @@ class LauncherSession : public ::testing::Test {
     // Writes a sample game build into builds/VERSION: the stub game client and a few
     // hundred kilobytes of files; `variant` changes some files, adds and removes others.
     std::string MakeBuild(const std::string& version, int variant);
+    // Writes `size` bytes of noise from `seed` into `path` (folders made as needed).
+    static void WriteNoiseFile(const std::string& path, std::size_t size, unsigned seed);
     // Publishes `version` as the live game (patches from `oldVersion` when given).
     void Publish(const std::string& version, const std::string& oldVersion = "");
     void Serve();

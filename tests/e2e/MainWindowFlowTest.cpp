@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,35 @@ class MainWindowFlow : public LauncherSession {
     bool WaitGameStarted(const std::string& folder) {
         return WaitUntil([&] { return fs::exists(folder + "/argv.txt"); },
                          std::chrono::seconds(120));
+    }
+    // Starts the installation at a low limit and stops the server mid-download: true
+    // once the error box is shown.
+    bool InstallUntilTheServerGoes() {
+        ServeFirstVersion();
+        PrepareLauncher({.speed = 500});
+        StartLauncher();
+        if (!WaitGameButton("STRING_GET_GAME") || !Click("Launcher", "btn_game")) {
+            return false;
+        }
+        WaitDownloading();
+        StopServing();
+        return WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120));
+    }
+    // Bytes done as the download page's info line shows them ("(D/T)"), -1 unreadable.
+    double ShownDoneBytes() {
+        const std::string info =
+            Read("Launcher", "text_download_info", "tab_asset_download")["text"].asString();
+        const size_t open = info.rfind('(');
+        const size_t slash = info.find('/', open == std::string::npos ? 0 : open);
+        if (open == std::string::npos || slash == std::string::npos) {
+            return -1;
+        }
+        const std::string done = info.substr(open + 1, slash - open - 1);
+        const double value = std::atof(done.c_str());
+        const double unit = done.find('G') != std::string::npos   ? 1073741824.0
+                            : done.find('M') != std::string::npos ? 1048576.0
+                                                                  : 1024.0;
+        return value * unit;
     }
     std::string build_;
 };
@@ -109,6 +139,14 @@ TEST_F(MainWindowFlow, InstallsThroughTheSetupPathWithPauseAndResumeThenPlays) {
                "btn_continue";
     }));
     EXPECT_EQ(Read("Launcher", "btn_game")["textId"], "STRING_DLC_PAUSED");
+    // In place of a frozen time left the page says the download is paused; the sizes and
+    // the percent stay.
+    EXPECT_EQ(Read("Launcher", "text_download_time", "tab_asset_download")["textId"],
+              "STRING_DOWNLOAD_PAUSED_TIME");
+    EXPECT_NE(
+        Read("Launcher", "text_download_info", "tab_asset_download")["text"].asString().find('%'),
+        std::string::npos);
+    EXPECT_GT(DownloadProgress(), 0);
     ASSERT_TRUE(Click("Launcher", "btn_download_ctrl", "tab_asset_download"));
     ASSERT_TRUE(WaitUntil([&] {
         return Read("Launcher", "btn_download_ctrl", "tab_asset_download")["class"].asString() ==
@@ -131,16 +169,26 @@ TEST_F(MainWindowFlow, InstallsThroughTheSetupPathWithPauseAndResumeThenPlays) {
         return AccessLog().find("click_launch_download_game") != std::string::npos;
     })) << AccessLog();
 
-    // Play starts the client and the window goes away; the client's tray block shows.
+    // Play starts the client and the window goes away; while the client runs the game
+    // button says so and takes no clicks.
     ASSERT_TRUE(Click("Launcher", "btn_game"));
     ASSERT_TRUE(WaitGameStarted(game));
     EXPECT_TRUE(WaitUntil([&] { return !WindowVisible("Launcher"); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const Json::Value button = Read("Launcher", "btn_game");
+        return button["textId"].asString() == "STRING_GAME_RUNNING" && !button["enabled"].asBool();
+    })) << Read("Launcher", "btn_game");
+    // The client's tray block shows.
     GameCommand(game, "tray Orvanta|Your download is ready");
     ASSERT_TRUE(WaitUntil(
         [&] { return Ask(R"({"cmd":"balloon","window":"Launcher"})")["count"].asInt() == 1; }));
     const Json::Value balloon = Ask(R"({"cmd":"balloon","window":"Launcher"})");
     EXPECT_EQ(balloon["title"], "Orvanta");
     EXPECT_EQ(balloon["text"], "Your download is ready");
+
+    // The client ends: the button comes back.
+    GameCommand(game, "exit");
+    EXPECT_TRUE(WaitGameButton("STRING_START_GAME")) << Read("Launcher", "btn_game");
 }
 
 TEST_F(MainWindowFlow, TheGameButtonInstallsThenUpdatesToTheNextPublishedVersion) {
@@ -220,15 +268,7 @@ TEST_F(MainWindowFlow, TheFirstCloseAsksOnceAndTheTrayChoiceHidesAndIsStored) {
 }
 
 TEST_F(MainWindowFlow, AServerGoneMidDownloadShowsTheErrorAndRetryFinishes) {
-    ServeFirstVersion();
-    PrepareLauncher({.speed = 500});
-    StartLauncher();
-    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
-    ASSERT_TRUE(Click("Launcher", "btn_game"));
-    WaitDownloading();
-    StopServing();
-
-    ASSERT_TRUE(WaitUntil([&] { return WindowVisible("MsgBox"); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(InstallUntilTheServerGoes());
     EXPECT_EQ(Read("MsgBox", "btn_yes")["textId"], "STRING_ERROR_RETRY");
     const Json::Value detail = Read("MsgBox", "detail");
     EXPECT_TRUE(detail["visible"].asBool()) << detail;
@@ -238,6 +278,76 @@ TEST_F(MainWindowFlow, AServerGoneMidDownloadShowsTheErrorAndRetryFinishes) {
     ASSERT_TRUE(Click("MsgBox", "btn_yes"));
     ASSERT_TRUE(WaitGameStarted(defaultGame_));
     EXPECT_TRUE(SameFiles(build_, defaultGame_));
+}
+
+// A failed download the player does not retry stays on the asset band: how much has
+// arrived of how much, that it stopped, and a button that continues it.
+TEST_F(MainWindowFlow, ACancelledFailureKeepsTheFiguresAndTheWayToContinue) {
+    ASSERT_TRUE(InstallUntilTheServerGoes());
+    ASSERT_TRUE(Click("MsgBox", "btn_no"));
+
+    ASSERT_TRUE(WaitGameButton("STRING_DOWNLOAD_CONTINUE")) << Read("Launcher", "btn_game");
+    EXPECT_EQ(Read("Launcher", "tab_assets")["value"].asInt(), 2);
+    EXPECT_EQ(Read("Launcher", "text_download_time", "tab_asset_download")["textId"],
+              "STRING_DOWNLOAD_STOPPED");
+    EXPECT_GT(ShownDoneBytes(), 0) << Read("Launcher", "text_download_info", "tab_asset_download");
+    EXPECT_GT(DownloadProgress(), 0);
+    const Json::Value control = Read("Launcher", "btn_download_ctrl", "tab_asset_download");
+    EXPECT_EQ(control["class"], "btn_continue") << control;
+    EXPECT_TRUE(control["visible"].asBool() && control["enabled"].asBool()) << control;
+
+    Serve();
+    ASSERT_TRUE(Click("Launcher", "btn_download_ctrl", "tab_asset_download"));
+    ASSERT_TRUE(WaitGameStarted(defaultGame_));
+    EXPECT_TRUE(SameFiles(build_, defaultGame_));
+}
+
+// The speed limit is the whole download's, also when a single file (one part) is left:
+// what arrives over ten seconds stays in a band around the limit. A band of the rate
+// under a limit, not a measure of our speed.
+TEST_F(MainWindowFlow, TheSpeedLimitHoldsForASingleFile) {
+    const std::string build = root_ / ("builds/" + std::string(kFirst));
+    fs::create_directories(build);
+    fs::copy_file(STUB_GAME_EXE, build + "/ZEMA.exe");
+    WriteNoiseFile(build + "/ZEMA_Data/big/one.pak", 6 << 20, 9);
+    Publish(kFirst);
+    Serve();
+    constexpr int kSpeed = 300;  // 306,000 bytes a second in all
+    PrepareLauncher({.speed = kSpeed});
+    StartLauncher();
+    ASSERT_TRUE(WaitGameButton("STRING_GET_GAME"));
+    ASSERT_TRUE(Click("Launcher", "btn_game"));
+
+    // The first reading after the client's own file is in, then the first one after ten
+    // seconds more; each is stamped when its figure first shows.
+    const auto changed = [&](double after, double* bytes,
+                             std::chrono::steady_clock::time_point* at) {
+        return WaitUntil([&] {
+            const double shown = ShownDoneBytes();
+            if (shown <= after) {
+                return false;
+            }
+            *bytes = shown;
+            *at = std::chrono::steady_clock::now();
+            return true;
+        });
+    };
+    double first = 0;
+    std::chrono::steady_clock::time_point firstAt;
+    ASSERT_TRUE(changed(1 << 20, &first, &firstAt));
+    double last = first;
+    std::chrono::steady_clock::time_point lastAt = firstAt;
+    while (lastAt - firstAt < std::chrono::seconds(10)) {
+        ASSERT_TRUE(changed(last, &last, &lastAt)) << "the download stopped moving";
+    }
+    const double seconds = std::chrono::duration<double>(lastAt - firstAt).count();
+    const double rate = (last - first) / seconds;
+    const double limit = kSpeed * 1020.0;
+    // A wide band: a loaded machine starves the server and the window's stamps, while the
+    // faults it is for lie far outside it (a fifth of the limit per part, or no limit).
+    // The accuracy itself is measured by bench/limit_bench.sh.
+    EXPECT_GT(rate, limit * 0.5) << rate << " B/s over " << seconds << " s";
+    EXPECT_LT(rate, limit * 1.25) << rate << " B/s over " << seconds << " s";
 }
 
 }  // namespace

@@ -120,10 +120,11 @@ class PreDownloadPanel : public ::testing::Test {
                                    "{\"GateURLs\": [\"" + base_ + "/\"], \"TrackURL\": \"" +
                                        closed + "\", \"AttributionURL\": \"" + closed +
                                        "\", \"IpEchoURL\": \"" + closed + "\"}"));
-        // About 100 KB/s for the pre-download and 20 KB/s for a game update.
+        // About 100 KB/s for the pre-download and 20 KB/s for a game update (each limit
+        // is the whole engine's, speed value x 1020 bytes a second).
         ASSERT_TRUE(WriteWholeFile(folder_ / "save/EnvConfig.json",
-                                   "{\"predlcLimit\": true, \"predlcSpeed\": 500, "
-                                   "\"downloadLimit\": true, \"downloadSpeed\": 100, "
+                                   "{\"predlcLimit\": true, \"predlcSpeed\": 100, "
+                                   "\"downloadLimit\": true, \"downloadSpeed\": 20, "
                                    "\"closeToHide\": false}"));
         const std::string exe = folder_ / "launcher.exe";
         fs::copy_file(LAUNCHER_EXE, exe);

@@ -144,8 +144,8 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
     EXPECT_TRUE(stored.downloadLimit);
     EXPECT_EQ(stored.downloadSpeed, 100);
 
-    // Repair brings a damaged file back, downloaded under the new limit (100 x 204 bytes
-    // a second, as the trace log says).
+    // Repair brings a damaged file back, downloaded under the new limit (100 x 1020 bytes
+    // a second for the whole download, as the trace log says).
     WriteFile(GameDir() + "/data/pack.bin", "damaged");
     ASSERT_TRUE(Click("Launcher", "btn_settings"));
     ASSERT_TRUE(WaitFor("SettingForm", "btn_repair_game", R"("enabled":true)"));
@@ -153,7 +153,7 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
     ASSERT_TRUE(
         WaitUntil([&] { return ReadFile(GameDir() + "/data/pack.bin") == files_["data/pack.bin"]; },
                   std::chrono::seconds(60)));
-    EXPECT_TRUE(Has(ReadFile(LauncherDir() + "/save/dltrace.log"), ":rate limit:20400\n"));
+    EXPECT_TRUE(Has(ReadFile(LauncherDir() + "/save/dltrace.log"), ":rate limit:102000\n"));
     ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")", 60));
 
     // The privacy link and a community button reach the browser opener with their

@@ -85,14 +85,14 @@ TEST_F(EngineTest, SpeedLimitOfTheOtherModeChangesNothing) {
     EXPECT_EQ(engine_.Speed().Stats().samples, 2u);
     engine_.ApplySpeedLimit(0, orv::TransferRateLimit(true, 100));
     EXPECT_EQ(engine_.Speed().Stats().samples, 0u);
-    EXPECT_EQ(orv::TransferRateLimit(true, 100), 20400);
+    EXPECT_EQ(orv::TransferRateLimit(true, 100), 102000);
     EXPECT_EQ(orv::TransferRateLimit(false, 100), 0);
 }
 
 // Under a limit the engine pauses a transfer whenever its budget is spent and resumes it
 // from Update: the held blocks still land at their offsets and the file verifies.
 TEST_F(EngineTest, PacedTransferDeliversTheWholeFile) {
-    Limit(1000);  // 204,000 B/s
+    Limit(1000);  // 1,020,000 B/s for the whole engine
     const std::string content = PatternBytes(150000, 3);
     server_.ServeFile("/paced.bin", content);
     engine_.Files().SetTotalBytes(150000);
@@ -105,7 +105,7 @@ TEST_F(EngineTest, PacedTransferDeliversTheWholeFile) {
 }
 
 // A user pause and resume on top of the pacing's own pauses loses nothing, and lifting
-// the limit resumes a transfer that waits for its budget (at the old limit of 2,040 B/s
+// the limit resumes a transfer that waits for its budget (at the old limit of 10,200 B/s
 // the rest would outlast the watchdog).
 TEST_F(EngineTest, LiftingTheLimitResumesAPacedTransfer) {
     Limit(10);

@@ -81,7 +81,7 @@ class EngineTest : public ::testing::Test {
         engine_.Files().DownloadFile(urlPath, local, md5, size, batch_);
     }
 
-    // Limits the transfers of the current mode to `speedValue` x 204 bytes a second.
+    // Limits the transfers of the current mode to `speedValue` x 1020 bytes a second in all.
     void Limit(int32_t speedValue) {
         engine_.ApplySpeedLimit(engine_.Files().Mode(), orv::TransferRateLimit(true, speedValue));
     }

@@ -26,14 +26,14 @@ TEST(EngineSetup, TransferSettingsFollowTheGateConfigurationAndTheLimits) {
     EXPECT_EQ(settings.attributionURL, "https://attribution/");
     EXPECT_EQ(settings.ipEchoURL, "https://echo/");
     EXPECT_EQ(settings.caBundle, "ca.pem");
-    EXPECT_EQ(settings.downloadLimit, 2040);
+    EXPECT_EQ(settings.downloadLimit, 10200);  // the whole engine's: 10 x 1020
     EXPECT_EQ(settings.preDownloadLimit, 0);
 
     context.env.downloadLimit = false;
     context.env.predlcLimit = true;
     settings = TransferSettingsOf(context);
     EXPECT_EQ(settings.downloadLimit, 0);
-    EXPECT_EQ(settings.preDownloadLimit, 4080);
+    EXPECT_EQ(settings.preDownloadLimit, 20400);
 }
 
 // The record figures a batch report reads and writes are the context's download record.

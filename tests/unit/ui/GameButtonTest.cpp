@@ -28,14 +28,32 @@ TEST(GameButton, RowsFollowTheFlowAndTheGameFolder) {
          {0, 0, true, true, true, false},
          "STRING_DOWNLOAD_CONTINUE",
          true,
-         kAssetPageNone,
+         kAssetPageDownload,
          GameAutoStart::kContinue},
         {"interrupted before the client came",
          {0, 0, false, true, false, false},
          "STRING_DOWNLOAD_CONTINUE",
          true,
-         kAssetPageNone,
+         kAssetPageDownload,
          GameAutoStart::kContinue},
+        {"game client running",
+         {7, kGameFlow, true, false, true, false, true},
+         "STRING_GAME_RUNNING",
+         false,
+         kAssetPageNone,
+         GameAutoStart::kNone},
+        {"game client running over an interrupted download",
+         {7, kGameFlow, true, true, false, false, true},
+         "STRING_GAME_RUNNING",
+         false,
+         kAssetPageNone,
+         GameAutoStart::kNone},
+        {"launcher check while the client runs",
+         {1, kLauncherFlow, true, false, false, false, true},
+         "",
+         false,
+         kAssetPageCheck,
+         GameAutoStart::kNone},
         {"newer version",
          {7, kGameFlow, true, false, true, false},
          "STRING_UPDATE_GAME",
@@ -93,6 +111,8 @@ TEST(GameButton, RowsFollowTheFlowAndTheGameFolder) {
         EXPECT_EQ(row.autoStart, c.autoStart) << c.what;
         // Only the paused text keeps a literal text of the button.
         EXPECT_EQ(row.keepLiteral, row.textId == "STRING_DLC_PAUSED") << c.what;
+        // Only an interrupted download, not being continued, shows as stopped.
+        EXPECT_EQ(row.downloadStopped, row.textId == "STRING_DOWNLOAD_CONTINUE") << c.what;
     }
 }
 

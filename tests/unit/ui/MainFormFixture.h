@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QVariant>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "app/AppContext.h"
 #include "app/FlowKinds.h"
+#include "app/Messages.h"
+#include "app/WindowNames.h"
 #include "base/FileUtil.h"
+#include "platform/InstanceLock.h"
 #include "support/CurrentDir.h"
 #include "support/InlineUiThread.h"
 #include "support/TempDir.h"
@@ -37,6 +41,32 @@ inline FlowSnapshot State(int32_t id, int32_t kind) {
     flow.stateKind = kind;
     return flow;
 }
+
+// Points XDG_RUNTIME_DIR at a folder of the test's own while it lives (a game lock taken
+// there is seen by this process only), then puts the old value back.
+class ScopedRuntimeDir {
+  public:
+    explicit ScopedRuntimeDir(const std::string& folder) {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        had_ = old != nullptr;
+        old_ = had_ ? old : "";
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~ScopedRuntimeDir() {
+        if (had_) {
+            setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string old_;
+};
 
 inline void RunEvents() {
     for (int i = 0; i < 3; ++i) {

@@ -52,11 +52,30 @@ TEST(MainFormShots, SavesEveryPageAndBoxPerLanguage) {
         form->CheckProgress(64);
         save(form, "main-check");
 
+        // The download failed and the player closed the error: the flow rests in its
+        // error state with the update's map left in the game folder.
         CreateDirectories(context.env.gamePath);
+        ASSERT_TRUE(WriteWholeFile(context.env.gamePath + "/tmp_version_map.txt", "{}"));
+        flow.stateId = 8;
+        form->Refresh(flow);
+        save(form, "main-download-stopped");
+        std::filesystem::remove(context.env.gamePath + "/tmp_version_map.txt");
+
         ASSERT_TRUE(WriteWholeFile(context.env.gamePath + "/ZEMA.exe", "client"));
         flow.stateId = 7;
         form->Refresh(flow);
         save(form, "main-none");
+
+        {
+            orvtest::TempDir runtime;
+            orvtest::ScopedRuntimeDir scoped(runtime.path());
+            platform::InstanceLock client;
+            ASSERT_TRUE(client.TryAcquire(RuntimeFolder() + "/" + kGameInstanceName + ".lock"));
+            form->Answer(MSG_UI_TICK, 0, 0, "");
+            save(form, "main-running");
+            client.Release();
+            form->Answer(MSG_UI_TICK, 0, 0, "");
+        }
 
         MessageBoxRequest request;
         request.titleId = "STRING_NOTICE";

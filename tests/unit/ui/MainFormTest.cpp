@@ -107,11 +107,77 @@ TEST_F(MainFormTest, APauseAnsweredAfterARefreshKeepsTheLastValues) {
     form_->Refresh(State(5, kGameFlow));
     EXPECT_EQ(time->Text(), Text("STRING_RESOURCE_WAITING"));
     form_->DownloadPaused(true);
+    const QString half = QString::fromStdString(
+        FillText(Text("STRING_DOWNLOAD_ASSET").toStdString(), "50.00% (512.00M/ 1.00G)"));
+    EXPECT_EQ(info->Text(), half);
+    // The time left would stand still: the page says the download is paused instead.
+    EXPECT_EQ(time->TextId(), "STRING_DOWNLOAD_PAUSED_TIME");
+    EXPECT_TRUE(speed->Text().contains("0.00KB")) << speed->Text().toStdString();
+    form_->Refresh(State(5, kGameFlow));
+    EXPECT_EQ(info->Text(), half);
+    EXPECT_EQ(time->TextId(), "STRING_DOWNLOAD_PAUSED_TIME");
+    form_->DownloadPaused(false);
+    EXPECT_TRUE(time->Text().contains("01:02:05")) << time->Text().toStdString();
+}
+
+// A failed download the player did not retry: the page keeps its sizes and says it
+// stopped, and its button (like the game button) continues it.
+TEST_F(MainFormTest, AStoppedDownloadKeepsItsFiguresAndContinues) {
+    form_->Refresh(State(5, kGameFlow));
+    uikit::Control* info = Find("text_download_info");
+    uikit::Control* time = Find("text_download_time");
+    uikit::Control* control = Find("btn_download_ctrl");
+    ASSERT_TRUE(info && time && control);
+    form_->DownloadSize(kGiB, kGiB / 4);
+    form_->DownloadSpeed(1048576, 600);
+    // The flow ends in its error state and the box was closed: the map of the update
+    // stays in the game folder.
+    ASSERT_TRUE(WriteWholeFile(game_ / "tmp_version_map.txt", "{}"));
+    form_->Refresh(State(7, kGameFlow));
+    EXPECT_EQ(Page(), kAssetPageDownload);
+    EXPECT_EQ(Find("btn_game")->TextId(), "STRING_DOWNLOAD_CONTINUE");
     EXPECT_EQ(info->Text(),
               QString::fromStdString(FillText(Text("STRING_DOWNLOAD_ASSET").toStdString(),
-                                              "50.00% (512.00M/ 1.00G)")));
-    EXPECT_TRUE(time->Text().contains("01:02:05")) << time->Text().toStdString();
-    EXPECT_TRUE(speed->Text().contains("0.00KB")) << speed->Text().toStdString();
+                                              "25.00% (256.00M/ 1.00G)")));
+    EXPECT_EQ(time->TextId(), "STRING_DOWNLOAD_STOPPED");
+    EXPECT_TRUE(control->WantsVisible());
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->property("orvImage").toString().contains("btn_play"));
+    EXPECT_EQ(control->FixedWidth(), 36);
+
+    // The continue starts the game flow that enters the game after it, like the game
+    // button's continue (a pause request would not).
+    context_.enterGameWhenDone = false;
+    control->Activate();
+    EXPECT_TRUE(context_.enterGameWhenDone);
+    form_->Refresh(State(5, kGameFlow));
+    EXPECT_EQ(time->Text(), Text("STRING_RESOURCE_WAITING"));
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_TRUE(control->property("orvImage").toString().contains("btn_pause"));
+}
+
+// While a game client holds its instance lock the game button says the game runs and
+// takes no clicks; the UI tick brings it back once the client ended.
+TEST_F(MainFormTest, TheGameButtonShowsARunningGame) {
+    orvtest::TempDir runtime;
+    orvtest::ScopedRuntimeDir scoped(runtime.path());
+    InstallClient();
+    form_->Refresh(State(7, kGameFlow));
+    uikit::Control* button = Find("btn_game");
+    ASSERT_EQ(button->TextId(), "STRING_START_GAME");
+    platform::InstanceLock game;
+    ASSERT_TRUE(game.TryAcquire(RuntimeFolder() + "/" + kGameInstanceName + ".lock"));
+    form_->Answer(MSG_UI_TICK, 0, 0, "");
+    EXPECT_EQ(button->TextId(), "STRING_GAME_RUNNING");
+    EXPECT_EQ(button->Text(), Text("STRING_GAME_RUNNING"));
+    EXPECT_FALSE(button->isEnabled());
+    // A refresh of the flow meanwhile keeps it.
+    form_->Refresh(State(7, kGameFlow));
+    EXPECT_EQ(button->TextId(), "STRING_GAME_RUNNING");
+    game.Release();
+    form_->Answer(MSG_UI_TICK, 0, 0, "");
+    EXPECT_EQ(button->TextId(), "STRING_START_GAME");
+    EXPECT_TRUE(button->isEnabled());
 }
 
 // A path or a size inserted into an Arabic sentence is set apart as an isolate, so the
