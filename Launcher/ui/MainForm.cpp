@@ -355,6 +355,12 @@ void MainForm::DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) {
     }
 }
 
+void MainForm::DownloadReconnecting(int32_t round, int32_t rounds) {
+    if (downloadPage_ != nullptr) {
+        downloadPage_->Reconnecting(round, rounds);
+    }
+}
+
 void MainForm::DownloadPaused(bool paused) {
     transfersPaused_ = paused;
     if (preDlc_) {

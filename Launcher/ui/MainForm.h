@@ -68,6 +68,7 @@ class MainForm : public uikit::WindowImplBase, public FlowView {
     void DownloadSize(uint64_t total, int64_t done) override;
     void DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) override;
     void DownloadPaused(bool paused) override;
+    void DownloadReconnecting(int32_t round, int32_t rounds) override;
     void RefreshGameButton(const FlowSnapshot& flow) override;
     void PreDownloadPage(int32_t page, int64_t value) override;
     void ReloadContent() override;

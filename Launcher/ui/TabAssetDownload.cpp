@@ -126,6 +126,12 @@ void TabAssetDownload::DownloadPaused(bool paused) {
     }
 }
 
+void TabAssetDownload::Reconnecting(int32_t round, int32_t rounds) {
+    reconnectText_ =
+        round > 0 ? std::to_string(round) + "/" + std::to_string(rounds) : std::string();
+    ShowTime();
+}
+
 void TabAssetDownload::ShowControl(bool continueLook) {
     // The class would reset the size the layout gave the button.
     const int width = control_->FixedWidth();
@@ -168,6 +174,8 @@ void TabAssetDownload::ShowTime() {
         time_->SetTextId("STRING_DOWNLOAD_STOPPED");
     } else if (paused_) {
         time_->SetTextId("STRING_DOWNLOAD_PAUSED_TIME");
+    } else if (!reconnectText_.empty()) {
+        time_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_RECONNECTING"), reconnectText_));
     } else {
         time_->SetTextUtf8(FillText(LanguageText("STRING_DOWNLOAD_TIME"), ClockText(remaining_)));
     }

@@ -4,6 +4,7 @@
 // (a continue button while stopped). UI thread only.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/TabAsset.h"
 
@@ -34,6 +35,9 @@ class TabAssetDownload : public TabAsset {
     void DownloadSize(int64_t total, int64_t done);
     void DownloadSpeed(double bytesPerSecond, int32_t remainingSeconds);
     void DownloadPaused(bool paused);
+    // Automatic retry round `round` of `rounds` waits (0: no longer), shown in place of
+    // the time left.
+    void Reconnecting(int32_t round, int32_t rounds);
     // An apply reports through the check progress: the pause button goes.
     void CheckProgress(int32_t percent);
 
@@ -61,6 +65,8 @@ class TabAssetDownload : public TabAsset {
     bool launcherUpdate_ = false;
     bool paused_ = false;
     bool stopped_ = false;
+    // "2/5" while an automatic retry round waits; "" otherwise.
+    std::string reconnectText_;
 };
 
 }  // namespace orv

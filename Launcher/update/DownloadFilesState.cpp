@@ -18,6 +18,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/Reconnect.h"
 #include "update/ReleaseCheck.h"
 #include "update/StateAnswers.h"
 
@@ -190,6 +191,8 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
     if (code < 0 && error == kSha256Mismatch) {
         Fail(kReleaseRefusedCode,
              std::string(kSignatureFailed) + url + " does not match its signed SHA-256", url);
+    } else if (code < 0 && RetryLater(code, url, error)) {
+        return;
     } else if (code < 0 && code != kWriteFailed && FetchWholeInstead(url, error)) {
         return;
     } else if (code < 0) {
@@ -197,6 +200,47 @@ void DownloadFilesState::OnFileFinished(int code, const std::string& url,
     } else {
         ++finishedCount_;
     }
+}
+
+bool DownloadFilesState::RetryLater(int code, const std::string& url, const std::string& error) {
+    // The launcher's own files are not waited for: their failure goes on to the game.
+    if (kind != kGameFlow || result < 0 || !IsTransientFailure(code, error)) {
+        return false;
+    }
+    if (reconnectWaiting_) {
+        return true;  // the round already waiting queues it again too
+    }
+    if (reconnectRound_ >= kReconnectAttempts) {
+        return false;
+    }
+    ++reconnectRound_;
+    reconnectWaiting_ = true;
+    reconnectAtMs_ = FlowTickMs() + ReconnectPauseMs(reconnectRound_, flow().reconnectPauseMs);
+    WriteTrace("reconnect " + std::to_string(reconnectRound_) + "/" +
+               std::to_string(kReconnectAttempts) + ":" + url + ":" + error + "\n");
+    flow().View().DownloadReconnecting(reconnectRound_, kReconnectAttempts);
+    return true;
+}
+
+void DownloadFilesState::RetryWhenDue() {
+    if (!reconnectWaiting_ || result < 0) {
+        return;
+    }
+    if (flow().Engine().Files().Paused()) {
+        // The player's pause ends the waiting: the round starts with the resume (queuing
+        // now would lift the pause).
+        if (int32_t(FlowTickMs() - reconnectAtMs_) < 0) {
+            reconnectAtMs_ = FlowTickMs();
+            flow().View().DownloadReconnecting(0, kReconnectAttempts);
+        }
+        return;
+    }
+    if (int32_t(FlowTickMs() - reconnectAtMs_) < 0) {
+        return;
+    }
+    reconnectWaiting_ = false;
+    BuildDownloads();
+    flow().View().DownloadReconnecting(0, kReconnectAttempts);
 }
 
 bool DownloadFilesState::FetchWholeInstead(const std::string& url, const std::string& error) {
@@ -244,7 +288,8 @@ void DownloadFilesState::Tick() {
         }
         return;
     }
-    if (finishedCount_ < queuedCount_) {
+    RetryWhenDue();
+    if (result < 0 || reconnectWaiting_ || finishedCount_ < queuedCount_) {
         return;
     }
     AppContext& context = flow().Context();
@@ -262,6 +307,7 @@ void DownloadFilesState::Tick() {
 
 void DownloadFilesState::Exit(State*) {
     batch_.reset();
+    reconnectWaiting_ = false;
     queuedCount_ = 0;
     finishedCount_ = 0;
 }

@@ -46,11 +46,23 @@ class DownloadFilesState : public State {
     // file, once per name and flow, and the trace log says so. True when the failure is
     // taken care of that way.
     bool FetchWholeInstead(const std::string& url, const std::string& error);
+    // A transient failure while rounds are left: the flow waits for the next round
+    // (starting its pause when none runs) and true; false when the failure stands.
+    bool RetryLater(int code, const std::string& url, const std::string& error);
+    // Once the pause is over (or at the resume when the player paused meanwhile), queues
+    // the whole download again: what arrived stays through the resume records and the
+    // files' MD5 checks.
+    void RetryWhenDue();
 
     int32_t queuedCount_ = 0;
     int32_t finishedCount_ = 0;
     // The names of the queued patches by their queued path.
     std::map<std::string, std::string> patchNames_;
+    // Retry rounds started in this state, whether a round waits for its pause to end,
+    // and when it ends (flow milliseconds).
+    int32_t reconnectRound_ = 0;
+    bool reconnectWaiting_ = false;
+    uint32_t reconnectAtMs_ = 0;
     // The files queued by this state report here; dropped on Exit, so a later state
     // hears nothing of them.
     std::shared_ptr<FileBatch> batch_;

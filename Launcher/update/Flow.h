@@ -151,6 +151,9 @@ class Flow : public FlowStatus {
     // Hashing the game folder reads every file, whatever its hash cache says (a full
     // repair); the cache is rebuilt from what was read.
     bool fullHash = false;
+    // The pause before the first automatic retry of a download that failed for a network
+    // reason; each further round doubles it (Reconnect.h). Front ends and tests may set it.
+    uint32_t reconnectPauseMs = 2000;
     // A repair is under way: the game flow hashes every file instead of reading the
     // installed map, until a game flow ends well (ForgetInstalledMap).
     bool repairGame = false;

@@ -46,6 +46,9 @@ class FlowView {
     virtual void DownloadSpeed(int64_t /*bytesPerSecond*/, int32_t /*remainingSeconds*/) {}
     // The transfers were paused (true) or resumed.
     virtual void DownloadPaused(bool /*paused*/) {}
+    // A failed download waits for automatic retry round `round` of `rounds`; round 0:
+    // the waiting ended (the download runs again, or the player paused it).
+    virtual void DownloadReconnecting(int32_t /*round*/, int32_t /*rounds*/) {}
     // The game button's row changed (a next version was announced, for example).
     virtual void RefreshGameButton(const FlowSnapshot& /*flow*/) {}
     // The pre-download panel's page (0..3, -1 keeps the page) and its value.

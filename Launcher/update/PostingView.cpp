@@ -35,6 +35,10 @@ void PostingView::DownloadPaused(bool paused) {
     Post([paused](FlowView& view) { view.DownloadPaused(paused); });
 }
 
+void PostingView::DownloadReconnecting(int32_t round, int32_t rounds) {
+    Post([round, rounds](FlowView& view) { view.DownloadReconnecting(round, rounds); });
+}
+
 void PostingView::RefreshGameButton(const FlowSnapshot& flow) {
     Post([flow](FlowView& view) { view.RefreshGameButton(flow); });
 }

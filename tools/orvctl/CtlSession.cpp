@@ -49,6 +49,7 @@ class Session : public FlowView {
     void CheckProgress(int32_t percent) override;
     void DownloadSize(uint64_t total, int64_t done) override;
     void DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) override;
+    void DownloadReconnecting(int32_t round, int32_t rounds) override;
     void HideMain() override { gameStarted_ = true; }
     void PreDownloadPage(int32_t page, int64_t value) override;
     void ShowMessageBox(const MessageBoxRequest& box) override { Answer(box); }
@@ -118,6 +119,9 @@ int Session::Run() {
     // The front end drives the pre-download poll itself; the resting state's own
     // periodic checks would make a command's course depend on the clock.
     flow_.idleChecksOff = true;
+    if (io_.reconnectPauseMs > 0) {
+        flow_.reconnectPauseMs = io_.reconnectPauseMs;
+    }
     flow_.preDownloadWanted = false;
     flow_.preDownloadPaused = false;
     const LauncherParts parts = Parts();
@@ -346,6 +350,17 @@ void Session::DownloadSize(uint64_t total, int64_t done) {
 
 void Session::DownloadSpeed(int64_t bytesPerSecond, int32_t remainingSeconds) {
     view_.Speed(bytesPerSecond, remainingSeconds);
+}
+
+void Session::DownloadReconnecting(int32_t round, int32_t rounds) {
+    if (round <= 0) {
+        return;
+    }
+    std::string text = Text("STRING_DOWNLOAD_RECONNECTING");
+    const std::string count = std::to_string(round) + "/" + std::to_string(rounds);
+    const size_t slot = text.find("%ls");
+    text = slot == std::string::npos ? text + " " + count : text.replace(slot, 3, count);
+    std::fprintf(io_.out, "%s\n", text.c_str());
 }
 
 void Session::PreDownloadPage(int32_t page, int64_t) {

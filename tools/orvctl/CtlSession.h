@@ -25,6 +25,8 @@ struct CtlIo {
     std::function<bool(const std::string& path, uint64_t* available)> diskSpace;
     // Gives up (exit code 1) after this long; 0 waits as long as the flow runs.
     uint64_t timeoutMs = 0;
+    // The pause before a download's first automatic retry (the flow's own when 0).
+    uint32_t reconnectPauseMs = 0;
 };
 
 // Runs the command of `options` and returns its exit code (CtlOptions.h).

@@ -149,6 +149,7 @@ RunResult FlowFixture::Run(orv::CtlCommand command, bool yes, const std::string&
     io.out = out;
     io.err = err;
     io.timeoutMs = 20000;  // watchdog: a hanging flow fails the test
+    io.reconnectPauseMs = reconnectPauseMs_;
     io.textOf = [](const std::string& id) {
         return id == "STRING_ERROR_NEED_DISKSPACE_R" ? std::string("no {p2} free on {p1}") : id;
     };

@@ -68,6 +68,8 @@ class FlowFixture : public ::testing::Test {
     std::string cdnDir_;
     std::map<std::string, std::string> builds_;  // version -> folder
     uint64_t availableSpace_ = uint64_t(1) << 40;
+    // Short, so the automatic retries of a failed download cost no long real wait.
+    uint32_t reconnectPauseMs_ = 20;
 };
 
 // A content of `size` bytes derived from `seed`.
