@@ -120,6 +120,27 @@ TEST_F(MainFormTest, APauseAnsweredAfterARefreshKeepsTheLastValues) {
     EXPECT_TRUE(time->Text().contains("01:02:05")) << time->Text().toStdString();
 }
 
+// While an automatic retry round waits, the page says so in place of the time left,
+// also across the speed figures that keep coming; a pause says paused; the end of the
+// waiting brings the time left back.
+TEST_F(MainFormTest, AReconnectRoundShowsInPlaceOfTheTimeLeft) {
+    form_->Refresh(State(5, kGameFlow));
+    uikit::Control* time = Find("text_download_time");
+    ASSERT_TRUE(time);
+    form_->DownloadSize(kGiB, kGiB / 2);
+    form_->DownloadReconnecting(2, 5);
+    form_->DownloadSpeed(1048576, 3725);
+    const QString reconnecting =
+        QString::fromStdString(FillText(Text("STRING_DOWNLOAD_RECONNECTING").toStdString(), "2/5"));
+    EXPECT_FALSE(Text("STRING_DOWNLOAD_RECONNECTING").isEmpty());
+    EXPECT_EQ(time->Text(), reconnecting);
+    form_->DownloadPaused(true);
+    EXPECT_EQ(time->TextId(), "STRING_DOWNLOAD_PAUSED_TIME");
+    form_->DownloadPaused(false);
+    form_->DownloadReconnecting(0, 5);
+    EXPECT_TRUE(time->Text().contains("01:02:05")) << time->Text().toStdString();
+}
+
 // A failed download the player did not retry: the page keeps its sizes and says it
 // stopped, and its button (like the game button) continues it.
 TEST_F(MainFormTest, AStoppedDownloadKeepsItsFiguresAndContinues) {
