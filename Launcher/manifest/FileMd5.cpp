@@ -135,8 +135,8 @@ void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
     // player's desktop and to the downloads. The calling thread, which hashes only when
     // no worker could start, keeps its priority.
     auto lowered = [&] {
-        platform::LowerIoPriority();
         platform::LowerThreadPriority();
+        platform::LowerIoPriority();
         work();
     };
     std::vector<std::thread> workers;
