@@ -158,8 +158,12 @@ TEST(SettingTexts, EveryTextFitsInEveryLanguage) {
         SettingForm* settings = static_cast<SettingForm*>(OpenWindow("SettingForm"));
         ASSERT_NE(settings, nullptr);
         RunEvents();
+        // The game folder is the user's path, not a language text, and may be shortened
+        // (the temporary folder under wine alone is longer than on Linux).
         for (const std::string& text : CutTexts(settings)) {
-            ADD_FAILURE() << "settings: " << text;
+            if (text.rfind("text_game_path: ", 0) != 0) {
+                ADD_FAILURE() << "settings: " << text;
+            }
         }
         toolkit.Shutdown();
         RunEvents();
