@@ -7,12 +7,15 @@ set(orv_linux_only_tests
     unit/base/FileUtilTest.cpp
     unit/config/ApplySettingsTest.cpp
     unit/diff/ApplyToolTest.cpp
+    unit/manifest/HashPriorityTest.cpp
     unit/manifest/Md5PipeTest.cpp
     unit/patch/KeptTuplesTest.cpp
     unit/platform/AutostartTest.cpp
     unit/platform/DiskTest.cpp
     unit/platform/FileReadTest.cpp
+    unit/platform/FileSpaceTest.cpp
     unit/platform/InstanceLockTest.cpp
+    unit/platform/IoPriorityTest.cpp
     unit/platform/LargeMemoryTest.cpp
     unit/platform/LocaleTest.cpp
     unit/platform/OpenUrlTest.cpp

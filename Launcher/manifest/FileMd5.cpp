@@ -13,6 +13,8 @@
 
 #include "manifest/Md5Digest.h"
 #include "manifest/Sha256Digest.h"
+#include "platform/IoPriority.h"
+#include "platform/ThreadPriority.h"
 
 namespace orv {
 
@@ -129,10 +131,18 @@ void HashFilesInOrder(const std::vector<std::string>& paths, unsigned threads,
             ready.notify_one();
         }
     };
+    // The workers read whole installs: they yield the disk and the processor to the
+    // player's desktop and to the downloads. The calling thread, which hashes only when
+    // no worker could start, keeps its priority.
+    auto lowered = [&] {
+        platform::LowerThreadPriority();
+        platform::LowerIoPriority();
+        work();
+    };
     std::vector<std::thread> workers;
     try {
         for (unsigned i = 0; i < std::max(1u, threads) && i < paths.size(); ++i) {
-            workers.emplace_back(work);
+            workers.emplace_back(lowered);
         }
     } catch (const std::system_error&) {
         // Fewer threads (maybe none): the calling thread takes a share below.

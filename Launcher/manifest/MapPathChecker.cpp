@@ -38,7 +38,8 @@ std::string RealPathOf(const std::string& path) {
     if (code) {
         return std::string();
     }
-    std::string text = resolved.string();
+    // Separators as in map names ('/'), so names joined to it compare on every system.
+    std::string text = resolved.generic_string();
     // A trailing separator (the base "a/") would double the next one.
     while (text.size() > 1 && text.back() == '/') {
         text.pop_back();

@@ -143,8 +143,13 @@ class FileTransfers {
     // A part whose file could not be written ends its whole batch: its other parts stop
     // (records kept) and the batch hears kWriteFailed with WriteErrorText once.
     void EndBatchOnWriteError(TaskPtr task);
+    // Stops every running and waiting part of `batch` (none when null) without a word to
+    // it; their records stay for the next run.
+    void StopBatch(const std::shared_ptr<FileBatch>& batch);
     // The no-space message (volume, need, free) for a full disk, else the error number.
     std::string WriteErrorText(const DownloadTask& task) const;
+    // The not-enough-space text for `path`, whose own open bytes are `open`.
+    std::string NoSpaceText(const std::string& path, int64_t open) const;
     // FinishTask notifying while running, then the task is released. While files wait
     // for their digest, the end waits behind them, so callers hear of files in the
     // order their transfers ended.

@@ -10,6 +10,7 @@
 #include "base/FileUtil.h"
 #include "base/PathUtil.h"
 #include "manifest/FileMd5.h"
+#include "platform/FileSpace.h"
 #include "platform/FileSync.h"
 #include "transfer/CurlSetup.h"
 #include "transfer/DownloadTask.h"
@@ -30,6 +31,10 @@ constexpr int64_t kCheckpointBytes = 32 * 1024 * 1024;
 // stop it is fetched again whole, which costs less than a record per file. Larger files
 // keep theirs, so a cut (a full disk, say) resumes where the bytes end.
 constexpr int32_t kUnrecordedMaxBytes = 1024 * 1024;
+
+// A file this large has its blocks reserved before its parts are written, so it neither
+// fragments nor fills the disk halfway; a full disk is reported before any byte comes.
+constexpr int64_t kReserveMinBytes = 64 * 1024 * 1024;
 
 constexpr const char* kEmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";
 constexpr const char* kEmptySha256 =
@@ -83,6 +88,25 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         return;
     }
     registry_.erase(localPath);
+    // Called once the file's record is there, before its parts are queued. The
+    // reservation leaves the file's length alone, so a resume still goes by its record
+    // and the MD5 check. A file system that cannot reserve is written as before; a full
+    // disk ends the file at once.
+    auto roomFound = [&] {
+        if (size < kReserveMinBytes) {
+            return true;
+        }
+        bool noSpace = false;
+        if (platform::ReserveFileSpace(localPath, size, &noSpace) || !noSpace) {
+            return true;
+        }
+        // As a write into a full disk: the batch's other parts stop with this file.
+        StopBatch(batch);
+        const std::string message = NoSpaceText(localPath, size);
+        WriteTrace(urlPath + ":" + message + "\n");
+        done(kWriteFailed, message);
+        return false;
+    };
     auto queue = [&](const PartRange& range) {
         QueueTask(urlPath, localPath, md5, size, batch, retries, addressIndex, range, sha256);
     };
@@ -102,6 +126,9 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
     std::vector<PartRange> open;
     const RecordVerdict verdict = ReadResumeRecord(localPath, md5, size, &open);
     if (verdict == RecordVerdict::kOpenParts) {
+        if (!roomFound()) {
+            return;
+        }
         int64_t openBytes = 0;
         for (const PartRange& part : open) {
             queue(part);
@@ -132,13 +159,19 @@ void FileTransfers::DownloadFile(const std::string& urlPath, const std::string& 
         cutToSize();
     }
     const std::vector<PartRange> parts = SplitIntoParts(size);
+    // A small file whose owner syncs it needs no record: until its first checkpoint a
+    // stopped run leaves nothing to resume but the MD5 check of what is there. The record
+    // comes before the reservation creates the file: a file without one counts as
+    // complete to some owners.
+    bool recorded = false;
+    if (size > kUnrecordedMaxBytes || !batch || !batch->ownerSyncs) {
+        recorded = WriteResumeRecord(localPath, parts, md5);
+    }
+    if (recorded && !roomFound()) {
+        return;
+    }
     for (const PartRange& part : parts) {
         queue(part);
-    }
-    // A small file whose owner syncs it needs no record: until its first checkpoint a
-    // stopped run leaves nothing to resume but the MD5 check of what is there.
-    if (size > kUnrecordedMaxBytes || !batch || !batch->ownerSyncs) {
-        WriteResumeRecord(localPath, parts, md5);
     }
 }
 

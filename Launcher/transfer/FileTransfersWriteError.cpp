@@ -30,16 +30,26 @@ std::string FileTransfers::WriteErrorText(const DownloadTask& task) const {
     if (!OutOfSpace(error)) {
         return "write:(" + task.localPath + ") failed,errno:" + std::to_string(error);
     }
+    return NoSpaceText(task.localPath, std::max<int64_t>(0, int64_t(task.end) - task.begin + 1));
+}
+
+std::string FileTransfers::NoSpaceText(const std::string& path, int64_t open) const {
     uint64_t total = 0;
     uint64_t available = 0;
-    platform::DiskSpace(task.localPath, &total, &available);
-    const int64_t open = std::max<int64_t>(0, int64_t(task.end) - task.begin + 1);
+    platform::DiskSpace(path, &total, &available);
     const int64_t need = std::max<int64_t>(open, totalBytes_ - downloadedBytes_);
-    return NotEnoughSpaceText(platform::MountPoint(task.localPath), uint64_t(need), available);
+    return NotEnoughSpaceText(platform::MountPoint(path), uint64_t(need), available);
 }
 
 void FileTransfers::EndBatchOnWriteError(TaskPtr task) {
-    const std::shared_ptr<FileBatch> batch = task->batch.lock();
+    StopBatch(task->batch.lock());
+    registry_.erase(task->localPath);
+    const std::string message = WriteErrorText(*task);
+    WriteTrace(task->urlPath + ":" + message + "\n");
+    EndTask(std::move(task), kWriteFailed, message);
+}
+
+void FileTransfers::StopBatch(const std::shared_ptr<FileBatch>& batch) {
     std::vector<TaskPtr> dropped;
     if (batch) {
         auto sameBatch = [&](const TaskPtr& other) {
@@ -68,10 +78,6 @@ void FileTransfers::EndBatchOnWriteError(TaskPtr task) {
         FinishTask(*other, 0, "cancel", false);
         registry_.erase(other->localPath);
     }
-    registry_.erase(task->localPath);
-    const std::string message = WriteErrorText(*task);
-    WriteTrace(task->urlPath + ":" + message + "\n");
-    EndTask(std::move(task), kWriteFailed, message);
 }
 
 }  // namespace orv

@@ -25,7 +25,11 @@ class MapPathCheckerTest : public ::testing::Test {
         fs::create_directories(dir_ / "outside");
         std::ofstream(dir_ / "outside/secret") << "x";
         std::ofstream(real_ + "/inner/real") << "x";
-        fs::create_directory_symlink(real_, dir_ / "via");
+        std::error_code linked;
+        fs::create_directory_symlink(real_, dir_ / "via", linked);
+        if (linked) {
+            GTEST_SKIP() << "no folder links here (wine has none): " << linked.message();
+        }
         fs::create_directory_symlink(dir_ / "outside", real_ + "/escape");
         fs::create_directory_symlink(real_ + "/inner", real_ + "/alias");
         fs::create_directory_symlink(real_, real_ + "/self");

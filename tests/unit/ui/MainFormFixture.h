@@ -51,13 +51,13 @@ class ScopedRuntimeDir {
         had_ = old != nullptr;
         old_ = had_ ? old : "";
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
     }
     ~ScopedRuntimeDir() {
         if (had_) {
-            setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(old_));
         } else {
-            unsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("XDG_RUNTIME_DIR");
         }
     }
     ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;

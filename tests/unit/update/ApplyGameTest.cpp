@@ -90,6 +90,9 @@ TEST_F(ApplyGame, FailedFileIsReportedAndTheOthersAreRecorded) {
 // files move in as a group: the update folder's volume is flushed before the renames
 // (the bytes), the game folder's after them (the names), both before the record.
 TEST_F(ApplyGame, FilesReachTheDiskBeforeTheRecordsThatNameThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no volume flush on Windows: each file is flushed on its own";
+#endif
     flow_.directory.PatchOption = 0;
     flow_.Versions().ResetVersionKey("_game_patch_version_");
     VersionMap& update = flow_.Versions().ResetVersionKey("_update_game_version_");
