@@ -18,6 +18,7 @@
 #include "update/ExceptionState.h"
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
+#include "update/GameRepair.h"
 #include "update/MapPromotion.h"
 #include "update/RequestPatchState.h"
 #include "update/ReservedNames.h"
@@ -68,6 +69,10 @@ void CheckVersionState::Tick() {
     }
     if (kind == kGameFlow) {
         SkipAppliedFiles();
+        if (flow().repairGame) {
+            CountRepair(flow(), flow().Versions().VersionKey(paths_.remoteKey),
+                        flow().Versions().VersionKey(paths_.updateKey));
+        }
     } else {
         DropRemovedSkin();
     }

@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "base/Folders.h"
 #include "update/EnterGameState.h"
+#include "update/GameRepair.h"
 #include "update/PreDownload.h"
 #include "update/PrepareState.h"
 #include "update/StateIds.h"
@@ -142,6 +143,9 @@ void Flow::SetState(std::unique_ptr<State> next) {
     stateKind_ = entered != nullptr ? entered->kind : 0;
     outcome_ = OutcomeOf(old.get(), entered);
     if (outcome_ == 1 && old != nullptr && old->kind == kGameFlow) {
+        if (repairGame) {
+            ShowRepairResult(*this);
+        }
         repairGame = false;  // the repair is done
     }
     if (outcome_ != 0) {

@@ -157,6 +157,10 @@ class Flow : public FlowStatus {
     // A repair is under way: the game flow hashes every file instead of reading the
     // installed map, until a game flow ends well (ForgetInstalledMap).
     bool repairGame = false;
+    // What the repair's version check found: files the new map names, and how many of
+    // them it fetches.
+    int32_t repairChecked = 0;
+    int32_t repairFetched = 0;
     // The error of the step that ended the last flow in failure without a dialog (the
     // launcher flow rests quietly): its message and detail; "" after a flow that ended
     // well or at the error state. Set by SetState.

@@ -5,6 +5,8 @@
 // repair that fails (server down, a refused release) keeps the installed version.
 // Worker thread (reads the game folder of the context).
 
+#include "manifest/VersionMap.h"
+
 namespace orv {
 
 class Flow;
@@ -15,5 +17,12 @@ void ForgetInstalledMap(Flow& flow);
 
 // ForgetInstalledMap, then a game flow.
 void StartRepair(Flow& flow);
+
+// The repair's version check counts the files of the new map and those it fetches.
+void CountRepair(Flow& flow, const VersionMap& remote, const VersionMap& update);
+
+// Tells the player what the repair that just ended well did: all files intact, or how
+// many were fetched again.
+void ShowRepairResult(Flow& flow);
 
 }  // namespace orv

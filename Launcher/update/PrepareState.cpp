@@ -18,6 +18,7 @@
 #include "update/Flow.h"
 #include "update/FlowPaths.h"
 #include "update/RequestRemoteState.h"
+#include "update/StartCheck.h"
 #include "update/StateAnswers.h"
 
 namespace orv {
@@ -165,6 +166,9 @@ void PrepareState::PrepareGame() {
         });
         hashQueue_.assign(files.begin(), files.end());
         hashTotal_ = int32_t(hashQueue_.size());
+    } else if (context.enterGameWhenDone) {
+        // A game about to start gets its missing or changed files back first.
+        DropFaultyFiles(paths_.baseDir, &local, &flow().wholeFileNames);
     }
     remoteMapDelivered_ = false;
 }

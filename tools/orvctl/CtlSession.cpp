@@ -270,7 +270,10 @@ void Session::Poll() {
         if (options_.command == CtlCommand::kPreDownload) {
             PollForPreDownload();
         } else {
-            context.StartGameUpdate(options_.command == CtlCommand::kPlay, false);
+            // Once the worker has entered the resting state: a start asked for before
+            // that would be taken by the launcher flow's rest, unchecked.
+            const bool play = options_.command == CtlCommand::kPlay;
+            Settle([&context, play] { context.StartGameUpdate(play, false); });
         }
         return;
     }
@@ -285,8 +288,11 @@ void Session::Poll() {
     if (outcome > 0) {
         finished_ = true;
         if (options_.command != CtlCommand::kStatus) {
-            view_.Line("done");
-            Finish(kCtlSuccess);
+            // After what the worker posted as the flow ended (a repair's result).
+            Settle([this] {
+                view_.Line("done");
+                Finish(kCtlSuccess);
+            });
             return;
         }
         context.PostToWorker([this, &context] {

@@ -155,6 +155,9 @@ TEST_F(SettingsWindow, LimitsConfirmRepairAndLinks) {
                   std::chrono::seconds(60)));
     EXPECT_TRUE(Has(ReadFile(LauncherDir() + "/save/dltrace.log"), ":rate limit:102000\n"));
     ASSERT_TRUE(WaitFor("Launcher", "btn_game", R"("textId":"STRING_START_GAME")", 60));
+    // The repair says what it fetched.
+    ASSERT_TRUE(WaitFor("MsgBox", "btn_yes", R"("visible":true)"));
+    ASSERT_TRUE(Click("MsgBox", "btn_yes"));
 
     // The privacy link and a community button reach the browser opener with their
     // addresses from the presentation configuration (the fixture's settings keep the

@@ -151,7 +151,13 @@ RunResult FlowFixture::Run(orv::CtlCommand command, bool yes, const std::string&
     io.timeoutMs = 20000;  // watchdog: a hanging flow fails the test
     io.reconnectPauseMs = reconnectPauseMs_;
     io.textOf = [](const std::string& id) {
-        return id == "STRING_ERROR_NEED_DISKSPACE_R" ? std::string("no {p2} free on {p1}") : id;
+        static const std::map<std::string, std::string> texts = {
+            {"STRING_ERROR_NEED_DISKSPACE_R", "no {p2} free on {p1}"},
+            {"STRING_REPAIR_ALL_INTACT", "all {p1} files intact"},
+            {"STRING_REPAIR_FILES_FETCHED", "{p1} of {p2} files fetched again"},
+        };
+        const auto found = texts.find(id);
+        return found == texts.end() ? id : found->second;
     };
     const uint64_t space = availableSpace_;
     io.diskSpace = [space](const std::string&, uint64_t* available) {

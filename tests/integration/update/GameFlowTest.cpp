@@ -126,6 +126,17 @@ TEST_F(GameFlow, RepairRestoresCorruptedAndDeletedFiles) {
     ASSERT_EQ(run.code, 0) << run.err;
     ExpectGameFolderEquals(FirstBuild());
     EXPECT_TRUE(fs::exists(GameDir() + "/ZEMA_Data/Resources/unity default resources"));
+    EXPECT_NE(run.out.find("notice: 2 of 5 files fetched again"), std::string::npos) << run.out;
+}
+
+// A repair of an intact game fetches nothing and says so; an update says nothing of it.
+TEST_F(GameFlow, RepairOfAnIntactGameSaysAllAreIntact) {
+    InstallFirst();
+    EXPECT_EQ(Run(orv::CtlCommand::kInstall).out.find("intact"), std::string::npos);
+    const RunResult run = Run(orv::CtlCommand::kRepair);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("notice: all 5 files intact"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("fetched again"), std::string::npos) << run.out;
 }
 
 Handler Status(int status) {

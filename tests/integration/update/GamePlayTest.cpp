@@ -40,6 +40,26 @@ TEST_F(GamePlay, StartsTheGameOnceAndRefusesASecondInstance) {
     EXPECT_EQ(second.out.find("game started"), std::string::npos);
 }
 
+// Files deleted behind the launcher's back are fetched again before the game starts.
+TEST_F(GamePlay, StartFetchesMissingFilesFirst) {
+    const FileSet build = {{"ZEMA.exe", ReadFile(STUB_GAME_EXE)},
+                           {"data/a.bin", Content(300000, 1)},
+                           {"data/b.bin", Content(300000, 2)},
+                           {"data/c.bin", Content(300000, 3)}};
+    WriteBuild("10077_1_5", build);
+    PublishGame("10077_1_5", {});
+    ASSERT_EQ(Run(orv::CtlCommand::kInstall).code, 0);
+    fs::remove(GameDir() + "/data/a.bin");
+    fs::remove(GameDir() + "/data/c.bin");
+
+    const RunResult run = Run(orv::CtlCommand::kPlay);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("game started"), std::string::npos) << run.out;
+    ASSERT_TRUE(WaitUntil([this] { return fs::exists(GameDir() + "/argv.txt"); }));
+    EndClient();
+    ExpectGameFolderEquals(build);
+}
+
 TEST_F(GamePlay, NeedsAnInstalledGame) {
     const RunResult run = Run(orv::CtlCommand::kPlay);
     EXPECT_EQ(run.code, 1);
