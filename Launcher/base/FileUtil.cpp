@@ -240,11 +240,6 @@ bool SyncFileToDisk(const std::string& path) {
     return platform::SyncFile(path);
 }
 
-bool SyncFolderOf(const std::string& path) {
-    // An empty parent is the current folder, which platform::SyncFolder takes for "".
-    return platform::SyncFolder(Utf8Text(Utf8Path(path).parent_path()));
-}
-
 bool WriteRecordFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) {
         return false;

@@ -44,10 +44,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Flushes the data of the regular file `path` to the disk. False when it cannot.
 bool SyncFileToDisk(const std::string& path);
 
-// Flushes the entries of the folder that holds `path` (the current folder for a bare
-// name) to the disk, so a rename into it survives a power loss. False when it cannot.
-bool SyncFolderOf(const std::string& path);
-
 // Replaces the record `path` by `bytes` so that a crash or power loss leaves either the
 // old or the new record: written to `path` + ".tmp", flushed to the disk, renamed over
 // `path`, and the folder flushed. False (the temporary removed, `path` as before when
